@@ -1,0 +1,63 @@
+#pragma once
+// The current-loop calculation and its text forms. Pure C++: no Qt, no I/O, no locale.
+//
+// Data flows: frequency text --ScanFrequency--> F; length text --ParseLength--> L;
+// (F, L, line type) --Compute--> eight positions --FormatImaxLine--> the result line.
+// Every working value is a 32-bit float; arithmetic between two stores is 80-bit extended
+// (see calc/extended.h), so each rounding point matches the program to the printed digit.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pelk::calc {
+
+inline constexpr float kLadderLineConstant = 886.0f;
+inline constexpr float kTwinleadConstant = 787.0f;
+
+// Line type as the form's radio group gives it: 0 ladder line, 1 twinlead, -1 none
+// selected. Every value other than 0 is twinlead.
+using LineType = std::int16_t;
+inline constexpr LineType kLadderLine = 0;
+inline constexpr LineType kTwinlead = 1;
+
+// The working values a run writes, in the order the form keeps them.
+struct Working {
+    float wavelengths = 0.0f;  // W, after lift and fold
+    float lineConstant = 0.0f; // K
+    float loopFraction = 0.0f; // P
+    std::array<float, 8> imax{};
+    std::int16_t imaxIndex = 0; // 8 after a run
+};
+
+// Why an input has no result. Compute refuses these instead of running into undefined
+// behaviour: a frequency of 0 (never entered) and every input whose quotient, wavelength
+// count (2^24 or more) or positions leave the 32-bit range or are not finite.
+enum class Outcome : std::uint8_t { Ok, NoFrequency, OutOfRange };
+
+// Runs the calculation. On Ok every member of `out` is written; otherwise `out` is left
+// as it was.
+Outcome Compute(float frequency, float lengthFeet, LineType lineType, Working& out);
+
+// The result line: eight fields "%3.1f" separated by two blanks, held whole however long.
+std::string FormatImaxLine(const std::array<float, 8>& imax);
+// One field of the line, appended to `out`.
+void AppendField(std::string& out, double value);
+
+// Scans a frequency text the lenient way: leading white space, a number, anything after it
+// ignored. Returns true and sets `frequency` when a number was recognised; otherwise
+// leaves `frequency` untouched and returns false. Values beyond the 32-bit range become an
+// infinity of their sign.
+bool ScanFrequency(std::string_view text, float& frequency);
+
+// The form's length check. Returns true and sets `length` when the text (its first 63
+// characters) is accepted; false, with `length` untouched, when the user must be told
+// "Please enter a number." (including values beyond the 32-bit range).
+bool ParseLength(std::string_view text, float& length);
+
+// The length as the form writes it back: six significant digits, trailing zeros dropped,
+// the point kept ("66.", "135.5", "1.23457e+006").
+std::string FormatLength(float length);
+
+} // namespace pelk::calc
