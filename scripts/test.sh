@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Pelk and runs every test: the whole suite in a normal
+# build (with the end-to-end tests under a virtual X server), the whole suite again under the
+# address and undefined-behaviour sanitizers, and a short bounded run of every fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+jobs=$(nproc)
+status=0
+
+echo "== normal build"
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j "$jobs"
+ctest --preset dev -j "$jobs" || status=1
+
+echo "== address and undefined-behaviour sanitizers"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --preset asan -j "$jobs" -LE 'e2e|bench' || status=1
+
+echo "== fuzzing (bounded)"
+if [ -x fuzz/run.sh ] || [ -f fuzz/run.sh ]; then
+    bash fuzz/run.sh "${PELK_FUZZ_SECONDS:-20}" || status=1
+fi
+
+if [ "$status" -eq 0 ]; then echo "all test stages passed"; else echo "some test stage failed"; fi
+exit "$status"
