@@ -75,9 +75,17 @@ protected:
 
     QWidget* m_pWidget = nullptr;
 
+private:
+    void OnWidgetDestroyed();
+
     DECLARE_MESSAGE_MAP()
 };
 
 // Control ids on plain widgets.
 void AfxSetDlgCtrlID(QWidget* pWidget, unsigned nID);
 unsigned AfxGetDlgCtrlID(const QWidget* pWidget);
+
+// The text a window or control shows (an edit field's contents, a button's or label's text, a
+// group box's title, a top-level window's caption), as UTF-8.
+std::string AfxGetWidgetText(const QWidget* pWidget);
+void AfxSetWidgetText(QWidget* pWidget, std::string_view text);

@@ -1,0 +1,263 @@
+#include "framework/wnd.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#if __has_include("framework/frame.h")
+#include "framework/frame.h"
+#define PELK_HAVE_FRAME 1
+#endif
+
+namespace {
+// The control id of a plain widget lives in a dynamic property; program windows keep theirs
+// there as well, so that GetDlgItem finds both alike.
+constexpr const char* kCtrlIdProperty = "afxCtrlId";
+
+// Program objects by widget. One thread only, as the whole program.
+QHash<const QWidget*, CWnd*>& WindowMap() {
+    static QHash<const QWidget*, CWnd*> map;
+    return map;
+}
+
+// The connection that tells a program window that its widget has gone, by window.
+QHash<const CWnd*, QMetaObject::Connection>& DestroyLinks() {
+    static QHash<const CWnd*, QMetaObject::Connection> links;
+    return links;
+}
+} // namespace
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd() {
+    if (m_pWidget != nullptr) {
+        // The program object goes first: the widget (and with it every control inside it)
+        // goes with it, as a window never outlives the object that owns it.
+        QWidget* pWidget = Detach();
+        delete pWidget;
+    }
+}
+
+CWnd* CWnd::FromWidget(const QWidget* pWidget) {
+    if (pWidget == nullptr) {
+        return nullptr;
+    }
+    return WindowMap().value(pWidget, nullptr);
+}
+
+void CWnd::Attach(QWidget* pWidget) {
+    if (m_pWidget != nullptr) {
+        Detach();
+    }
+    if (pWidget == nullptr) {
+        return;
+    }
+    m_pWidget = pWidget;
+    WindowMap().insert(pWidget, this);
+    // When the widget is destroyed by Qt (its parent went, or DestroyWindow), the object loses
+    // it and gets its PostNcDestroy, where frames and views delete themselves.
+    DestroyLinks().insert(this, QObject::connect(pWidget, &QObject::destroyed, pWidget,
+                                                 [this](QObject*) { OnWidgetDestroyed(); }));
+}
+
+QWidget* CWnd::Detach() {
+    QWidget* pWidget = m_pWidget;
+    if (pWidget == nullptr) {
+        return nullptr;
+    }
+    if (auto it = DestroyLinks().find(this); it != DestroyLinks().end()) {
+        QObject::disconnect(*it);
+        DestroyLinks().erase(it);
+    }
+    WindowMap().remove(pWidget);
+    m_pWidget = nullptr;
+    return pWidget;
+}
+
+void CWnd::OnWidgetDestroyed() {
+    if (auto it = DestroyLinks().find(this); it != DestroyLinks().end()) {
+        DestroyLinks().erase(it);
+    }
+    WindowMap().remove(m_pWidget);
+    m_pWidget = nullptr;
+    PostNcDestroy();
+}
+
+unsigned CWnd::GetDlgCtrlID() const {
+    return AfxGetDlgCtrlID(m_pWidget);
+}
+
+QWidget* CWnd::GetDlgItem(unsigned nID) const {
+    if (m_pWidget == nullptr) {
+        return nullptr;
+    }
+    const QList<QWidget*> children = m_pWidget->findChildren<QWidget*>();
+    for (QWidget* pChild : children) {
+        if (AfxGetDlgCtrlID(pChild) == nID) {
+            return pChild;
+        }
+    }
+    return nullptr;
+}
+
+CWnd* CWnd::GetParent() const {
+    if (m_pWidget == nullptr) {
+        return nullptr;
+    }
+    for (QWidget* p = m_pWidget->parentWidget(); p != nullptr; p = p->parentWidget()) {
+        if (CWnd* pWnd = FromWidget(p)) {
+            return pWnd;
+        }
+    }
+    return nullptr;
+}
+
+CFrameWnd* CWnd::GetParentFrame() const {
+#ifdef PELK_HAVE_FRAME
+    for (CWnd* pWnd = GetParent(); pWnd != nullptr; pWnd = pWnd->GetParent()) {
+        if (auto* pFrame = dynamic_cast<CFrameWnd*>(pWnd)) {
+            return pFrame;
+        }
+    }
+#endif
+    return nullptr;
+}
+
+std::string CWnd::GetWindowText() const {
+    return AfxGetWidgetText(m_pWidget);
+}
+
+void CWnd::SetWindowText(std::string_view text) {
+    AfxSetWidgetText(m_pWidget, text);
+}
+
+void CWnd::ShowWindow(int nCmdShow) {
+    if (m_pWidget == nullptr) {
+        return;
+    }
+    switch (nCmdShow) {
+    case SW_HIDE:
+        m_pWidget->hide();
+        break;
+    case SW_SHOWMINIMIZED:
+        m_pWidget->showMinimized();
+        break;
+    case SW_SHOWMAXIMIZED:
+        m_pWidget->showMaximized();
+        break;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE:
+        if (m_pWidget->isWindow()) {
+            m_pWidget->showNormal();
+        } else {
+            m_pWidget->show();
+        }
+        break;
+    default:
+        m_pWidget->show();
+        break;
+    }
+}
+
+bool CWnd::IsWindowVisible() const {
+    return m_pWidget != nullptr && m_pWidget->isVisible();
+}
+
+void CWnd::EnableWindow(bool bEnable) {
+    if (m_pWidget != nullptr) {
+        m_pWidget->setEnabled(bEnable);
+    }
+}
+
+bool CWnd::IsWindowEnabled() const {
+    return m_pWidget != nullptr && m_pWidget->isEnabled();
+}
+
+void CWnd::SetFocus() {
+    if (m_pWidget != nullptr) {
+        m_pWidget->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool CWnd::PreTranslateMessage(AfxKeyMsg& /*msg*/) {
+    return false;
+}
+
+bool CWnd::OnCommand(unsigned nID, unsigned nCode) {
+    return OnCmdMsg(nID, nCode, nullptr, nullptr);
+}
+
+bool CWnd::DestroyWindow() {
+    if (m_pWidget == nullptr) {
+        return false;
+    }
+    // Deleting the widget reaches OnWidgetDestroyed through its destroyed signal, which may
+    // delete this object: nothing below may touch a member.
+    delete m_pWidget;
+    return true;
+}
+
+void AfxSetDlgCtrlID(QWidget* pWidget, unsigned nID) {
+    if (pWidget != nullptr) {
+        pWidget->setProperty(kCtrlIdProperty, QVariant::fromValue(nID));
+    }
+}
+
+unsigned AfxGetDlgCtrlID(const QWidget* pWidget) {
+    if (pWidget == nullptr) {
+        return 0;
+    }
+    const QVariant id = pWidget->property(kCtrlIdProperty);
+    return id.isValid() ? id.toUInt() : 0;
+}
+
+std::string AfxGetWidgetText(const QWidget* pWidget) {
+    if (pWidget == nullptr) {
+        return {};
+    }
+    QString text;
+    if (auto* pEdit = qobject_cast<const QLineEdit*>(pWidget)) {
+        text = pEdit->text();
+    } else if (auto* pButton = qobject_cast<const QAbstractButton*>(pWidget)) {
+        text = pButton->text();
+    } else if (auto* pLabel = qobject_cast<const QLabel*>(pWidget)) {
+        text = pLabel->text();
+    } else if (auto* pGroup = qobject_cast<const QGroupBox*>(pWidget)) {
+        text = pGroup->title();
+    } else if (auto* pPlain = qobject_cast<const QPlainTextEdit*>(pWidget)) {
+        text = pPlain->toPlainText();
+    } else {
+        text = pWidget->windowTitle();
+    }
+    return text.toStdString();
+}
+
+void AfxSetWidgetText(QWidget* pWidget, std::string_view text) {
+    if (pWidget == nullptr) {
+        return;
+    }
+    const QString value = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) {
+        pEdit->setText(value);
+    } else if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget)) {
+        pButton->setText(value);
+    } else if (auto* pLabel = qobject_cast<QLabel*>(pWidget)) {
+        pLabel->setText(value);
+    } else if (auto* pGroup = qobject_cast<QGroupBox*>(pWidget)) {
+        pGroup->setTitle(value);
+    } else if (auto* pPlain = qobject_cast<QPlainTextEdit*>(pWidget)) {
+        pPlain->setPlainText(value);
+    } else {
+        pWidget->setWindowTitle(value);
+    }
+}
