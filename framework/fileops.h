@@ -18,22 +18,43 @@ struct FileResult {
     explicit operator bool() const { return nMessageId == 0; }
 };
 
+// The step of a file command at which a failure happened: the sharing-violation row has a
+// message of its own for each.
+enum class FileStep {
+    Load,   // Open: opening the file for reading
+    Create, // Save: creating or opening the file
+    Store,  // Save: emptying and closing the file
+};
+
+// The message for an errno value at a step, by the rows of the two failure tables: not
+// found, access denied, sharing or lock violation, and everything else (the generic read or
+// write message). The table itself is in fileops.cpp.
+unsigned AfxFileMessageId(int nErrno, FileStep step);
+
 // The absolute form of a name, keeping its case; the name unchanged when it cannot be made
-// absolute.
+// absolute. Relative names are taken from the current folder; "." and ".." components and
+// repeated slashes are resolved as text, without looking at the file system (so a name for a
+// file that does not exist yet works, and symbolic links stay as the user named them). A
+// trailing slash stays.
 std::string AfxFullPath(std::string_view name);
 
 // The last path component (extension included).
 std::string AfxFileTitle(std::string_view path);
 
-// The name in upper case, as document titles show it.
+// The name in upper case, as document titles show it. UTF-8 letters are mapped by the
+// C library's Unicode tables; bytes that are not valid UTF-8 stay as they are.
 std::string AfxUpperCase(std::string_view text);
 
 // Open: opens the file for reading, reads nothing, closes it. Never blocks on and never
 // reads from something that is not a regular file (a pipe, a device, a directory): such a
-// name fails at once with the message of its row.
+// name fails at once with the generic read message ("invalid file"), without being opened.
+// While open, the file holds a shared advisory lock (others may read, not write): a writer
+// holding an exclusive lock on it gives the sharing-violation message.
 FileResult AfxOpenForLoad(const std::string& path);
 
-// Save: whether the file at path exists, is a regular file, may be written, and holds data.
+// Save: whether the file at path exists as a regular file (symbolic links followed), may be
+// written, and holds data. A file without any write permission bit counts as read-only
+// also for root, who could write it anyway.
 struct FileState {
     bool bExists = false;
     bool bWritable = false;
@@ -41,9 +62,12 @@ struct FileState {
 };
 FileState AfxFileState(const std::string& path);
 
-// Save: creates the file, or empties it, and closes it (a file of zero bytes). bCreated tells
+// Save: creates the file, or empties it, and closes it (a file of zero bytes). The flag tells
 // whether this call brought the file into being or emptied it, so that a failed Save As can
-// remove it again.
+// remove it again. Something that is not a regular file (a directory, a pipe, a device) is
+// refused with the generic write message before it is opened. The file is emptied only
+// after an exclusive advisory lock on it is taken (no sharing): a file that another program
+// holds locked is left whole and gives the sharing-violation message.
 FileResult AfxCreateForSave(const std::string& path, bool& bCreatedOrEmptied);
 
 // Replaces "%1" in a message by the path, as plain text (never a format string).
@@ -52,7 +76,8 @@ std::string AfxFormatMessage(std::string_view message, std::string_view path);
 // The recent-file list: four places, most recent first.
 using RecentFileList = std::array<std::string, 4>;
 // Moves an entry equal to path (letter for letter) to the front, or pushes path in front and
-// drops the fourth.
+// drops the fourth. An empty path, or one holding a line break or NUL byte (which the
+// settings file, one line per entry, cannot hold), leaves the list as it is.
 void AfxAddToRecentFileList(RecentFileList& list, const std::string& path);
 
 // Save As's initial name when the document has no path: the first 8 characters of the title
