@@ -14,9 +14,11 @@ constexpr std::uint32_t kText = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT;
 
 // Creation order is the tab order; the OK button is the only tab stop, so it has the focus
 // when the box opens. The icon control asks for icon 2, which the program does not have: it
-// stays empty. A line of width w holds about w / 4 average characters.
+// stays empty, and its accessible name says what it is rather than "2". A line of width w
+// holds about w / 4 average characters.
 constexpr DialogItem kAboutItems[] = {
-    {ControlKind::Icon, kNone, "2", 11, 17, 18, 20, WS_CHILD | WS_VISIBLE | SS_ICON},
+    {ControlKind::Icon, kNone, "2", 11, 17, 18, 20, WS_CHILD | WS_VISIBLE | SS_ICON,
+     "Program icon"},
     {ControlKind::Static, kNone, "Pelk - Ver 1.0", 37, 4, 119, 8, kText},
     {ControlKind::Static, kNone, "Current maxima on", 57, 14, 73, 8, kText},
     {ControlKind::DefPushButton, IDOK, "OK", 176, 6, 32, 14,

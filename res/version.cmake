@@ -48,14 +48,16 @@ endforeach()
 list(JOIN PELK_RELEASE_VERSION "." PELK_RELEASE_VERSION)
 set(PELK_RELEASE_DATE "2026-12-22")
 set(PELK_SUMMARY "Find the current maxima along an open-wire feed line")
+# Kept in lines of at most 80 characters: the Debian package shows them as they are.
 set(PELK_DESCRIPTION
-    "Pelk tells a radio amateur where the current maxima (Imax points, the current loops) \
-lie along the open-wire feed line of a centre-fed dipole. Type the frequency in MHz and the \
-dipole's length in feet, choose 450 ohm ladder line or 300 ohm twinlead, and Compute shows \
-the first eight positions, in feet from the antenna's feed point.")
+    "Pelk tells a radio amateur where the current maxima (Imax points, the current
+loops) lie along the open-wire feed line of a centre-fed dipole. Type the
+frequency in MHz and the dipole's length in feet, choose 450 ohm ladder line or
+300 ohm twinlead, and Compute shows the first eight positions, in feet from the
+antenna's feed point.")
 set(PELK_DESCRIPTION_CLI
-    "The command-line companion pelk-cli gives the same figures for scripts, band tables and \
-sweeps.")
+    "The command-line companion pelk-cli gives the same figures for scripts, band
+tables and sweeps.")
 
 # The configured header, once per build tree.
 if(NOT TARGET pelk_version)
