@@ -352,7 +352,7 @@ std::string AfxFormatMessage(std::string_view message, std::string_view path) {
 }
 
 void AfxAddToRecentFileList(RecentFileList& list, const std::string& path) {
-    if (path.empty() || path.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+    if (path.empty() || path.find_first_of(std::string_view("\n\0", 2)) != std::string::npos)
         return;
     std::size_t nFrom = list.size() - 1; // not listed: the last entry drops out
     for (std::size_t i = 0; i < list.size(); ++i) {

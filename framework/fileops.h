@@ -76,7 +76,7 @@ std::string AfxFormatMessage(std::string_view message, std::string_view path);
 // The recent-file list: four places, most recent first.
 using RecentFileList = std::array<std::string, 4>;
 // Moves an entry equal to path (letter for letter) to the front, or pushes path in front and
-// drops the fourth. An empty path, or one holding a line break or NUL byte (which the
+// drops the fourth. An empty path, or one holding a line feed or NUL byte (which the
 // settings file, one line per entry, cannot hold), leaves the list as it is.
 void AfxAddToRecentFileList(RecentFileList& list, const std::string& path);
 

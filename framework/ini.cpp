@@ -74,7 +74,11 @@ Line ReadLine(std::string_view text, std::size_t nBegin) {
     if (line.name.empty())
         return line;
     line.kind = LineKind::Key;
-    line.value = CIniDocument::Trim(content.substr(nEquals + 1));
+    // A NUL byte ends the value, as it ends a string in C: such a value reads back the way
+    // it can be written again.
+    std::string_view value = content.substr(nEquals + 1);
+    value = value.substr(0, value.find('\0'));
+    line.value = CIniDocument::Trim(value);
     return line;
 }
 
@@ -114,7 +118,7 @@ std::string_view LineEnding(std::string_view text) {
 }
 
 bool HasLineBreakOrNul(std::string_view text) {
-    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+    return text.find_first_of(std::string_view("\n\0", 2)) != std::string_view::npos;
 }
 
 } // namespace

@@ -11,7 +11,8 @@
 //   ']' is ignored.
 // - A line whose first non-blank character is ';' is a comment.
 // - Any other line holding '=' is a key: its name is the text before the first '=' and its
-//   value the text after it, each with blanks around it trimmed. An empty name makes no key.
+//   value the text after it up to a NUL byte, if any, each with blanks around it trimmed.
+//   An empty name makes no key.
 // - Lines are separated by '\n'; a '\r' before it belongs to the line ending. A byte-order
 //   mark at the start of the text is skipped for reading.
 // - Section and key names match without regard to ASCII case. Where a section appears more
@@ -44,10 +45,10 @@ public:
     bool SetValue(std::string_view section, std::string_view key, std::string_view value);
 
     // Whether a section, key and value can be written as lines that read back as the same
-    // section and key: names not empty after trimming, no line breaks or NUL bytes in any
+    // section and key: names not empty after trimming, no line feed or NUL byte in any
     // of them, no ']' in the section name, no '=' in the key name and no key name starting
     // with '[' or ';'. A value read back loses the blanks at its ends, as the classic
-    // format always has.
+    // format always has. Every value that GetValue returns is storable.
     static bool IsStorable(std::string_view section, std::string_view key, std::string_view value);
 
     // Blanks (space, tab, vertical tab, form feed, carriage return) trimmed from both ends.
