@@ -12,6 +12,7 @@
 
 class QWidget;
 class CFrameWnd;
+class CDataExchange;
 
 // Show commands.
 inline constexpr int SW_HIDE = 0;
@@ -68,6 +69,14 @@ public:
     virtual bool OnCommand(unsigned nID, unsigned nCode);
 
     virtual bool DestroyWindow();
+
+    // Data exchange between the window's members and its controls (framework/ddx.h). Marks
+    // the window so that its controls' notifications are dropped, runs DoDataExchange in one
+    // direction and restores the previous mark. Inward (true) it moves the controls' contents
+    // into the members and validates them; a rejected control has shown its message and
+    // holds the focus, and the result is false. Outward (false) it writes the members back.
+    bool UpdateData(bool bSaveAndValidate = true);
+    virtual void DoDataExchange(CDataExchange* pDX);
 
 protected:
     // Called when the widget has gone; frames and views delete themselves here.

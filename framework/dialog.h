@@ -1,0 +1,64 @@
+#pragma once
+// Dialog boxes built from templates (framework/restypes.h).
+//
+// A CDialog is a modal box: DoModal builds the window from the template, runs OnInitDialog
+// (an outward exchange), and runs its own loop until EndDialog. Its table answers command 1
+// with OnOK (an inward exchange, then the box ends with IDOK) and command 2 with OnCancel;
+// Enter is the default button's command and Esc is command 2, as in a form. Dialog boxes are
+// painted in the dialog colours set with AfxSetDialogBkColor: the box, its static texts,
+// buttons and group boxes get the background colour and the text colour; edit fields and
+// scroll bars keep the system's colours.
+
+#include <cstdint>
+
+#include "framework/wnd.h"
+
+struct AfxRgb {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    friend bool operator==(const AfxRgb&, const AfxRgb&) = default;
+};
+
+// The dialog colours: background, then text. Until they are set, dialog boxes keep the
+// system's colours.
+void AfxSetDialogBkColor(int r = 192, int g = 192, int b = 192, int tr = 0, int tg = 0, int tb = 0);
+// Whether dialog colours have been set, and which.
+bool AfxGetDialogColors(AfxRgb& background, AfxRgb& text);
+// Paints a widget (a dialog box, or the texts and buttons of a message box) in the dialog
+// colours, if they are set.
+void AfxApplyDialogColors(QWidget* pWidget);
+
+class CDialog : public CWnd {
+public:
+    explicit CDialog(unsigned nIDTemplate, CWnd* pParentWnd = nullptr);
+    ~CDialog() override;
+
+    // Shows the box modally over its parent (or the active window) and returns the result
+    // given to EndDialog, or -1 when the template is missing.
+    virtual int DoModal();
+    void EndDialog(int nResult);
+
+    // The box exists and its controls too: shows the members (an outward exchange). Returns
+    // true to let the framework give the focus to the first tab stop.
+    virtual bool OnInitDialog();
+    // Command 1: takes the members in, and ends the box with IDOK when they are valid.
+    virtual void OnOK();
+    // Command 2: ends the box with IDCANCEL.
+    virtual void OnCancel();
+
+    // The dialog keyboard for the box's controls.
+    bool PreTranslateMessage(AfxKeyMsg& msg) override;
+
+    unsigned GetTemplateId() const { return m_nIDTemplate; }
+
+protected:
+    unsigned m_nIDTemplate;
+    CWnd* m_pParentWnd;
+
+private:
+    friend class AfxDialogWidget;
+    int m_nModalResult = -1;
+
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,302 @@
+#include "framework/dlgtemplate.h"
+
+#include <QButtonGroup>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRect>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace afx {
+namespace {
+
+constexpr const char* kStyleProperty = "afxStyle";
+constexpr const char* kIndexProperty = "afxIndex";
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "MS Sans Serif" has the proportions of Helvetica and Arial; these families share them (the
+// first ones letter for letter), so a template keeps its layout. The font database is
+// fontconfig's on Linux: the first installed family wins.
+constexpr std::array kSansSerifStandIns = {
+    "Microsoft Sans Serif", "Liberation Sans", "Arimo",     "Nimbus Sans", "Nimbus Sans L",
+    "TeX Gyre Heros",       "FreeSans",        "Helvetica", "Arial",
+};
+
+// Windows rounds a*b/c to the nearest integer, halves away from zero.
+int MulDiv(int a, int b, int c) {
+    return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
+}
+
+} // namespace
+
+std::string AfxSubstituteFamily(std::string_view fontName) {
+    const QString name = ToQString(fontName);
+    if (QFontDatabase::hasFamily(name)) {
+        return name.toStdString();
+    }
+    if (fontName == "MS Sans Serif" || fontName == "MS Shell Dlg" || fontName == "Helv") {
+        for (const char* family : kSansSerifStandIns) {
+            if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
+                return family;
+            }
+        }
+    }
+    // Let fontconfig pick its closest match for a sans-serif face.
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    return QFontInfo(font).family().toStdString();
+}
+
+QFont AfxTemplateFont(const DialogTemplate& tmpl) {
+    static std::string cachedName;
+    static std::string cachedFamily;
+    if (cachedFamily.empty() || cachedName != tmpl.fontName) {
+        cachedName = std::string(tmpl.fontName);
+        cachedFamily = AfxSubstituteFamily(tmpl.fontName);
+    }
+    QFont font(QString::fromStdString(cachedFamily));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(tmpl.pointSize > 0 ? tmpl.pointSize : 8);
+    return font;
+}
+
+DialogBaseUnits AfxGetDialogBaseUnits(const QFont& font) {
+    // The average width is taken over the 52 letters, as the platform's dialog manager does,
+    // and rounded; the height is the font's character height.
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return {(width / 26 + 1) / 2, metrics.height()};
+}
+
+QRect AfxMapDialogRect(const DialogBaseUnits& units, int x, int y, int cx, int cy) {
+    return {MulDiv(x, units.cx, 4), MulDiv(y, units.cy, 8), MulDiv(cx, units.cx, 4),
+            MulDiv(cy, units.cy, 8)};
+}
+
+std::vector<QWidget*> AfxCreateDialogControls(QWidget* pParent, const DialogTemplate& tmpl) {
+    const QFont font = AfxTemplateFont(tmpl);
+    pParent->setFont(font);
+    const DialogBaseUnits units = AfxGetDialogBaseUnits(font);
+    pParent->resize(AfxMapDialogRect(units, 0, 0, tmpl.cx, tmpl.cy).size());
+
+    std::vector<QWidget*> controls;
+    controls.reserve(tmpl.items.size());
+    QButtonGroup* pRadioGroup = nullptr; // the radio buttons of the current group
+    QWidget* pPrevTabStop = nullptr;
+    for (const DialogItem& item : tmpl.items) {
+        const bool bGroupStart = controls.empty() || (item.style & WS_GROUP) != 0;
+        if (bGroupStart) {
+            pRadioGroup = nullptr;
+        }
+        const bool bTabStop = (item.style & WS_TABSTOP) != 0;
+        const QString text = ToQString(item.text);
+        QWidget* pControl = nullptr;
+        switch (item.kind) {
+        case ControlKind::PushButton:
+        case ControlKind::DefPushButton: {
+            auto* pButton = new QPushButton(text, pParent);
+            pButton->setAutoDefault(false);
+            pButton->setDefault(item.kind == ControlKind::DefPushButton);
+            pControl = pButton;
+            break;
+        }
+        case ControlKind::Static: {
+            auto* pLabel = new QLabel(text, pParent);
+            pLabel->setTextFormat(Qt::PlainText);
+            pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            pControl = pLabel;
+            break;
+        }
+        case ControlKind::Icon: {
+            // The icon is looked up by the number in the text; the program keeps its icons
+            // outside the templates, so the control stays empty, as for a missing icon.
+            pControl = new QLabel(pParent);
+            break;
+        }
+        case ControlKind::Edit: {
+            auto* pEdit = new QLineEdit(pParent);
+            pEdit->setFrame((item.style & WS_BORDER) != 0);
+            pEdit->setAlignment(Qt::AlignLeft);
+            pEdit->setText(text);
+            // The field offers no menu of its own: cutting, copying and pasting are the
+            // frame's commands.
+            pEdit->setContextMenuPolicy(Qt::NoContextMenu);
+            pControl = pEdit;
+            break;
+        }
+        case ControlKind::GroupBox:
+            pControl = new QGroupBox(text, pParent);
+            break;
+        case ControlKind::AutoRadioButton: {
+            auto* pRadio = new QRadioButton(text, pParent);
+            // A click selects the button and clears the others of its group; the group is
+            // exclusive by our own button group, not by Qt's sibling rule, so that groups
+            // stay apart and an exchange can clear all of them.
+            pRadio->setAutoExclusive(false);
+            if (pRadioGroup == nullptr) {
+                pRadioGroup = new QButtonGroup(pParent);
+                pRadioGroup->setExclusive(true);
+            }
+            pRadioGroup->addButton(pRadio);
+            pControl = pRadio;
+            break;
+        }
+        }
+
+        const bool bTakesFocus = item.kind != ControlKind::Static &&
+                                 item.kind != ControlKind::Icon &&
+                                 item.kind != ControlKind::GroupBox;
+        pControl->setFocusPolicy(bTabStop ? Qt::StrongFocus
+                                          : (bTakesFocus ? Qt::ClickFocus : Qt::NoFocus));
+        pControl->setGeometry(AfxMapDialogRect(units, item.x, item.y, item.cx, item.cy));
+        AfxSetDlgCtrlID(pControl, item.id);
+        pControl->setProperty(kStyleProperty,
+                              QVariant::fromValue(item.style | (bGroupStart ? WS_GROUP : 0u)));
+        pControl->setProperty(kIndexProperty,
+                              QVariant::fromValue(static_cast<int>(controls.size())));
+        pControl->setAccessibleName(
+            ToQString(item.accessibleName.empty() ? item.text : item.accessibleName));
+        pControl->setVisible((item.style & WS_VISIBLE) != 0);
+        if (bTabStop) {
+            if (pPrevTabStop != nullptr) {
+                QWidget::setTabOrder(pPrevTabStop, pControl);
+            }
+            pPrevTabStop = pControl;
+        }
+        controls.push_back(pControl);
+    }
+    return controls;
+}
+
+std::vector<QWidget*> AfxGetDialogControls(const QWidget* pParent) {
+    std::vector<QWidget*> controls;
+    if (pParent == nullptr) {
+        return controls;
+    }
+    for (QObject* pChild : pParent->children()) {
+        if (pChild->isWidgetType() && pChild->property(kIndexProperty).isValid()) {
+            controls.push_back(static_cast<QWidget*>(pChild));
+        }
+    }
+    std::sort(controls.begin(), controls.end(), [](const QWidget* a, const QWidget* b) {
+        return a->property(kIndexProperty).toInt() < b->property(kIndexProperty).toInt();
+    });
+    return controls;
+}
+
+std::uint32_t AfxGetControlStyle(const QWidget* pControl) {
+    return pControl != nullptr ? pControl->property(kStyleProperty).toUInt() : 0;
+}
+
+bool AfxIsGroupStart(const QWidget* pControl) {
+    return (AfxGetControlStyle(pControl) & WS_GROUP) != 0;
+}
+
+QWidget* AfxNextTabStop(const QWidget* pParent, const QWidget* pFrom, bool bPrevious) {
+    const std::vector<QWidget*> controls = AfxGetDialogControls(pParent);
+    const auto n = static_cast<std::ptrdiff_t>(controls.size());
+    if (n == 0) {
+        return nullptr;
+    }
+    // The control that holds pFrom (the focus may sit on a part of a control).
+    std::ptrdiff_t from = -1;
+    for (std::ptrdiff_t i = 0; i < n && pFrom != nullptr; ++i) {
+        if (controls[i] == pFrom || controls[i]->isAncestorOf(pFrom)) {
+            from = i;
+            break;
+        }
+    }
+    if (from < 0) {
+        from = bPrevious ? 0 : n - 1;
+    }
+    for (std::ptrdiff_t step = 1; step <= n; ++step) {
+        const std::ptrdiff_t i = ((bPrevious ? from - step : from + step) % n + n) % n;
+        QWidget* pControl = controls[i];
+        if ((AfxGetControlStyle(pControl) & WS_TABSTOP) != 0 && pControl->isVisibleTo(pParent) &&
+            pControl->isEnabled()) {
+            return pControl;
+        }
+    }
+    return nullptr;
+}
+
+void AfxGotoDlgCtrl(QWidget* pControl) {
+    if (pControl == nullptr) {
+        return;
+    }
+    pControl->setFocus(Qt::TabFocusReason);
+    if (auto* pEdit = qobject_cast<QLineEdit*>(pControl)) {
+        pEdit->selectAll();
+    }
+}
+
+namespace {
+// Enter's command: that of the focused push button, or else of the default button; IDOK
+// when the window has none. 0 when the default button is disabled.
+unsigned DefaultCommand(QWidget* pParent, QWidget* pFocus) {
+    for (QWidget* pControl : AfxGetDialogControls(pParent)) {
+        auto* pButton = qobject_cast<QPushButton*>(pControl);
+        if (pButton != nullptr && pButton == pFocus && pButton->isEnabled()) {
+            return AfxGetDlgCtrlID(pButton);
+        }
+    }
+    for (QWidget* pControl : AfxGetDialogControls(pParent)) {
+        auto* pButton = qobject_cast<QPushButton*>(pControl);
+        if (pButton != nullptr && pButton->isDefault()) {
+            return pButton->isEnabled() ? AfxGetDlgCtrlID(pButton) : 0;
+        }
+    }
+    return IDOK;
+}
+} // namespace
+
+bool AfxIsDialogMessage(CWnd* pWnd, QWidget* pParent, const AfxKeyMsg& msg) {
+    QWidget* pTarget = msg.pTarget;
+    if (pWnd == nullptr || pParent == nullptr || pTarget == nullptr ||
+        !(pTarget == pParent || pParent->isAncestorOf(pTarget))) {
+        return false;
+    }
+    const bool bCtrlOrAlt = (msg.mods & (FCONTROL | FALT)) != 0;
+    switch (msg.vk) {
+    case VK_TAB:
+        if (bCtrlOrAlt) {
+            return false;
+        }
+        if (msg.kind == AfxKeyMsg::Kind::KeyDown) {
+            AfxGotoDlgCtrl(AfxNextTabStop(pParent, pTarget, (msg.mods & FSHIFT) != 0));
+        }
+        return true;
+    case VK_RETURN:
+        if (msg.kind == AfxKeyMsg::Kind::KeyDown) {
+            if (const unsigned nID = DefaultCommand(pParent, pTarget); nID != 0) {
+                pWnd->OnCommand(nID, CN_COMMAND);
+            }
+        }
+        return true;
+    case VK_ESCAPE:
+        if (msg.kind == AfxKeyMsg::Kind::KeyDown) {
+            pWnd->OnCommand(IDCANCEL, CN_COMMAND);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace afx
