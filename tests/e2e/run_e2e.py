@@ -1,0 +1,72 @@
+"""Runs one group of the end-to-end tests: run_e2e.py --program PATH --clipboard PATH GROUP.
+
+GROUP names a module test_GROUP.py beside this file. Exits 77 (reported skipped by CTest)
+with a line saying why when the machine lacks what the tests need, 0 when every case passed,
+1 otherwise.
+"""
+
+import argparse
+import os
+import signal
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import pelk_e2e  # noqa: E402
+import e2ecase  # noqa: E402
+
+# The whole group ends well before CTest's own time-out, so the harness can still end the
+# processes it started.
+GROUP_DEADLINE = 240
+
+
+class Deadline(BaseException):
+    pass
+
+
+def _on_deadline(signum, frame):
+    raise Deadline(f"group exceeded {GROUP_DEADLINE} s")
+
+
+def _on_term(signum, frame):
+    raise KeyboardInterrupt("terminated")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--clipboard", required=True)
+    parser.add_argument("group")
+    parser.add_argument("cases", nargs="*", help="test names to run (default: all)")
+    args = parser.parse_args()
+
+    missing = pelk_e2e.missing_tools()
+    if missing:
+        print(f"SKIPPED: end-to-end tests need {', '.join(missing)}; install them "
+              "(scripts/deps.sh) to run this group")
+        return 77
+    if not os.access(args.program, os.X_OK):
+        print(f"error: program {args.program} is not built")
+        return 1
+
+    e2ecase.PROGRAM = args.program
+    e2ecase.CLIPBOARD = args.clipboard
+    module = __import__(f"test_{args.group}")
+    loader = unittest.TestLoader()
+    if args.cases:
+        suite = loader.loadTestsFromNames(args.cases, module)
+    else:
+        suite = loader.loadTestsFromModule(module)
+
+    signal.signal(signal.SIGALRM, _on_deadline)
+    signal.signal(signal.SIGTERM, _on_term)
+    signal.alarm(GROUP_DEADLINE)
+    result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
+    signal.alarm(0)
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
