@@ -80,6 +80,8 @@ private:
     CDialog* m_pDialog;
 };
 
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
 ON_COMMAND(CDialog, IDOK, OnOK)
 ON_COMMAND(CDialog, IDCANCEL, OnCancel)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "framework/runtime.h"
 #include "framework/wnd.h"
 
 struct AfxRgb {
@@ -30,6 +31,7 @@ bool AfxGetDialogColors(AfxRgb& background, AfxRgb& text);
 void AfxApplyDialogColors(QWidget* pWidget);
 
 class CDialog : public CWnd {
+    DECLARE_DYNAMIC(CDialog)
 public:
     explicit CDialog(unsigned nIDTemplate, CWnd* pParentWnd = nullptr);
     ~CDialog() override;

@@ -13,6 +13,7 @@
 
 #include "framework/dialog.h"
 #include "framework/restypes.h"
+#include "framework/winapp.h"
 
 namespace {
 AfxMessageBoxProc& CurrentProc() {
@@ -24,7 +25,7 @@ QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The box without an application: the caption is the application title from the string
+// The box before there is an application: the caption is the application title from the string
 // table, or the program's name; the owner is the window that has the user's attention.
 unsigned PlainMessageBox(std::string_view text, unsigned nType) {
     std::string_view title;
@@ -98,6 +99,9 @@ unsigned AfxMessageBox(std::string_view text, unsigned nType, unsigned nIDHelp) 
     const AfxMessageBoxProc proc = CurrentProc();
     if (proc) {
         return proc(text, nType, nIDHelp);
+    }
+    if (CWinApp* pApp = AfxGetApp()) {
+        return pApp->DoMessageBox(text, nType, nIDHelp);
     }
     return PlainMessageBox(text, nType);
 }

@@ -79,6 +79,8 @@ private:
 // ---------------------------------------------------------------------------------------
 // CView
 
+IMPLEMENT_DYNAMIC(CView, CWnd)
+
 BEGIN_MESSAGE_MAP(CView, CWnd)
 ON_COMMAND_EX(CView, ID_NEXT_PANE, OnNextPaneCmd)
 ON_COMMAND_EX(CView, ID_PREV_PANE, OnNextPaneCmd)
@@ -147,6 +149,8 @@ void CView::PostNcDestroy() {
 
 // ---------------------------------------------------------------------------------------
 // CScrollView
+
+IMPLEMENT_DYNAMIC(CScrollView, CView)
 
 CScrollView::CScrollView() = default;
 
@@ -250,6 +254,8 @@ void CScrollView::ScrollToPosition(AfxSize pos) {
 
 // ---------------------------------------------------------------------------------------
 // CFormView
+
+IMPLEMENT_DYNAMIC(CFormView, CScrollView)
 
 CFormView::CFormView(unsigned nIDTemplate) : m_nIDTemplate(nIDTemplate) {}
 CFormView::~CFormView() = default;

@@ -10,12 +10,14 @@
 
 #include <cstdint>
 
+#include "framework/runtime.h"
 #include "framework/wnd.h"
 
 class CDocument;
 class QAbstractScrollArea;
 
 class CView : public CWnd {
+    DECLARE_DYNAMIC(CView)
 public:
     CView();
     ~CView() override;
@@ -62,6 +64,7 @@ struct AfxSize {
 };
 
 class CScrollView : public CView {
+    DECLARE_DYNAMIC(CScrollView)
 public:
     CScrollView();
     ~CScrollView() override;
@@ -100,6 +103,7 @@ private:
 };
 
 class CFormView : public CScrollView {
+    DECLARE_DYNAMIC(CFormView)
 public:
     explicit CFormView(unsigned nIDTemplate);
     ~CFormView() override;
