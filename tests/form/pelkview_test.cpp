@@ -1,0 +1,669 @@
+// The calculator form with real widgets and real key events: what the user types, what the
+// fields read afterwards, which messages appear and where the focus goes.
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+#include <memory>
+
+#include "framework/dlgtemplate.h"
+#include "tests/form/form_fixture.h"
+
+using pelk::test::FormHost;
+
+namespace {
+
+constexpr const char* kPleaseNumber = "Please enter a number.";
+
+// Types a text into a field that holds the focus, key by key, after emptying it. Emptying
+// is one change of its own; callers that care clear the recorded boxes afterwards.
+void Retype(QLineEdit* pField, const QString& text) {
+    pField->setFocus();
+    if (!pField->text().isEmpty()) {
+        pField->selectAll();
+        QTest::keyClick(pField, Qt::Key_Delete);
+    }
+    QTest::keyClicks(pField, text);
+}
+
+void PressEnter(QWidget* pFocus) {
+    pFocus->setFocus();
+    QTest::keyClick(pFocus, Qt::Key_Return);
+}
+
+// The three ways to give Compute.
+enum class ComputeBy { EnterKey, ButtonClick, FileCompute };
+
+void GiveCompute(FormHost& form, ComputeBy by) {
+    switch (by) {
+    case ComputeBy::EnterKey:
+        PressEnter(form.Length());
+        break;
+    case ComputeBy::ButtonClick:
+        QTest::mouseClick(form.Compute(), Qt::LeftButton);
+        break;
+    case ComputeBy::FileCompute:
+        form.view->OnCommand(ID_FILE_COMPUTE, 0);
+        break;
+    }
+}
+
+} // namespace
+
+class PelkViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsWithItsInitialValues();
+    void lengthTextsAcceptedAndRejected();
+    void lengthTextJudgedByFirst63Characters();
+    void deletingTheLengthShowsTheMessageAtOnce();
+    void lengthTextsAsShownAfterCompute();
+    void calculationRowsByEveryComputePath();
+    void noLineSelectedComputesTwinlead();
+    void everyFrequencyKeystrokeRepeatsTheMessage();
+    void frequencyTextsWithoutNumberChangeNothing();
+    void calculationKeepsTheTypedLength();
+    void computeWithRejectedLengthUsesLastAccepted();
+    void computeRefusesInputsWithoutResult();
+    void outwardExchangeLeavesEqualTextsAlone();
+    void resultFieldTextIsOverwritten();
+    void radioButtonsSelectThemselvesOnly();
+    void tabVisitsTheTabStopsInOrder();
+    void escapeDoesNothing();
+    void controlsAsTheTemplateStates();
+    void scrollSizesFollowTheForm();
+    void scrollBarsWhenSmallerThanTheForm();
+    void formFocusReturnsToItsLastControl();
+};
+
+void PelkViewTest::startsWithItsInitialValues() {
+    FormHost form;
+    QCOMPARE(form.Frequency()->text(), QString());
+    QCOMPARE(form.Length()->text(), QStringLiteral("0."));
+    QCOMPARE(form.Result()->text(), QString());
+    QVERIFY(form.Ladder()->isChecked());
+    QVERIFY(!form.Twinlead()->isChecked());
+    QVERIFY(form.boxes.empty());
+
+    // The first focus of the form goes to its first tab stop.
+    form.view->GetSafeWidget()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), form.Compute());
+
+    QCOMPARE(form.view->m_fFrequency, 0.0f);
+    QCOMPARE(form.view->m_fLengthFeet, 0.0f);
+    QCOMPARE(form.view->m_nLineType, std::int16_t{0});
+}
+
+void PelkViewTest::lengthTextsAcceptedAndRejected() {
+    struct Row {
+        const char* name;
+        const char* text;
+        bool accepted;
+        float value; // when accepted
+    };
+    static const Row rows[] = {
+        {"integer", "135", true, 135.0f},
+        {"blanks_around", " 135.5 ", true, 135.5f},
+        {"plus_sign", "+66", true, 66.0f},
+        {"leading_point", ".5", true, 0.5f},
+        {"trailing_point", "5.", true, 5.0f},
+        {"exponent", "1e2", true, 100.0f},
+        {"exponent_upper_signed", "1E+2", true, 100.0f},
+        {"exponent_d", "2d1", true, 20.0f},
+        {"zero", "0", true, 0.0f},
+        {"zero_point_zero", "0.0", true, 0.0f},
+        {"zeros", "000", true, 0.0f},
+        {"two_zeros", "00", true, 0.0f},
+        {"negative", "-5", true, -5.0f},
+        {"tab_before", "\t7", true, 7.0f},
+        {"empty", "", false, 0},
+        {"blanks", "   ", false, 0},
+        {"minus", "-", false, 0},
+        {"point", ".", false, 0},
+        {"plus", "+", false, 0},
+        {"minus_zero", "-0", false, 0},
+        {"point_zero", ".0", false, 0},
+        {"plus_zero", "+0", false, 0},
+        {"plus_zero_point_zero", "+0.0", false, 0},
+        {"exponent_without_digits", "1e", false, 0},
+        {"exponent_sign_without_digits", "1e+", false, 0},
+        {"letters_after", "12abc", false, 0},
+        {"two_numbers", "1 2", false, 0},
+        {"comma", "1,5", false, 0},
+        {"underflow", "1e-400", false, 0},
+        {"word_after_blank", "135.5 x", false, 0},
+        {"beyond_float_range", "1e39", false, 0},
+        {"letters", "abc", false, 0},
+    };
+    for (const Row& row : rows) {
+        FormHost form;
+        // A length accepted before, which a rejected text must leave in place.
+        Retype(form.Length(), QStringLiteral("42"));
+        form.boxes.clear();
+
+        // The whole text as one change (as a paste gives it), so the row's text alone is
+        // judged, not the texts on the way to it.
+        form.Length()->selectAll();
+        form.Length()->insert(QString::fromUtf8(row.text));
+        QCOMPARE(form.Length()->text(), QString::fromUtf8(row.text));
+
+        if (row.accepted) {
+            QVERIFY2(form.boxes.empty(), row.name);
+            QVERIFY2(form.view->m_fLength == row.value, row.name);
+            QVERIFY2(form.view->m_fLengthFeet == row.value, row.name);
+        } else {
+            QVERIFY2(form.boxes.size() == 1, row.name);
+            QVERIFY2(form.boxes[0].text == kPleaseNumber, row.name);
+            QVERIFY2(form.boxes[0].nType == MB_OK, row.name);
+            QVERIFY2(form.view->m_fLength == 42.0f, row.name);
+            QVERIFY2(form.view->m_fLengthFeet == 42.0f, row.name);
+            // Focus in the length field with all its text selected.
+            QVERIFY2(QApplication::focusWidget() == form.Length(), row.name);
+            QVERIFY2(form.Length()->selectedText() == form.Length()->text(), row.name);
+        }
+    }
+}
+
+void PelkViewTest::lengthTextJudgedByFirst63Characters() {
+    FormHost form;
+    Retype(form.Length(), QStringLiteral("7"));
+    // "7", 62 blanks: 63 characters that pass; what follows is not looked at.
+    const QString head = QStringLiteral("7") + QString(62, QLatin1Char(' '));
+    form.boxes.clear();
+    QTest::keyClicks(form.Length(), QString(62, QLatin1Char(' ')) + QStringLiteral("x"));
+    QCOMPARE(form.Length()->text(), head + QStringLiteral("x"));
+    QVERIFY(form.boxes.empty());
+    QCOMPARE(form.view->m_fLengthFeet, 7.0f);
+
+    // One blank fewer brings the letter into the first 63 characters.
+    FormHost other;
+    Retype(other.Length(), QStringLiteral("7") + QString(61, QLatin1Char(' ')));
+    other.boxes.clear();
+    QTest::keyClick(other.Length(), Qt::Key_X);
+    QCOMPARE(other.boxes.size(), std::size_t{1});
+    QCOMPARE(other.boxes[0].text, std::string(kPleaseNumber));
+}
+
+void PelkViewTest::deletingTheLengthShowsTheMessageAtOnce() {
+    FormHost form;
+    Retype(form.Length(), QStringLiteral("5"));
+    form.boxes.clear();
+    QTest::keyClick(form.Length(), Qt::Key_Backspace);
+    QCOMPARE(form.boxes.size(), std::size_t{1});
+    QCOMPARE(form.boxes[0].text, std::string(kPleaseNumber));
+    QCOMPARE(QApplication::focusWidget(), form.Length());
+    QCOMPARE(form.Length()->text(), QString());
+    QCOMPARE(form.view->m_fLengthFeet, 5.0f);
+}
+
+void PelkViewTest::lengthTextsAsShownAfterCompute() {
+    struct Row {
+        const char* name;
+        const char* typed;
+        const char* shown;
+    };
+    static const Row rows[] = {
+        {"seven_digits", "1234567", "1.23457e+006"},
+        {"six_digits", "123456", "123456"},
+        {"small", "0.05", "5.e-002"},
+        {"million", "1000000", "1.e+006"},
+        {"exponent", "1e2", "100."},
+        {"trailing_zero", "135.50", "135.5"},
+        {"whole", "66", "66."},
+        {"half", "0.5", "0.5"},
+        {"negative", "-5", "-5."},
+        {"blanks", " 135.5 ", "135.5"},
+        {"zero", "0", "0."},
+        {"long_fraction", "123.456789", "123.457"},
+    };
+    for (const Row& row : rows) {
+        FormHost form;
+        Retype(form.Frequency(), QStringLiteral("7.15"));
+        Retype(form.Length(), QString::fromUtf8(row.typed));
+        form.boxes.clear();
+        PressEnter(form.Length());
+        QVERIFY2(form.boxes.empty(), row.name);
+        QVERIFY2(form.Length()->text() == QString::fromUtf8(row.shown), row.name);
+        QVERIFY2(form.Frequency()->text() == QStringLiteral("7.15"), row.name);
+    }
+}
+
+void PelkViewTest::calculationRowsByEveryComputePath() {
+    struct Row {
+        const char* name;
+        const char* frequency;
+        const char* length;
+        bool twinlead;
+        const char* result;
+    };
+    static const Row rows[] = {
+        {"forty_metres_ladder", "7.15", "135", false,
+         "30.2  92.1  154.1  216.0  278.0  340.0  401.9  463.9"},
+        {"forty_metres_twinlead", "7.15", "135", true,
+         "26.8  81.8  136.9  191.9  246.9  302.0  357.0  412.0"},
+        {"one_wavelength_ladder", "4", "234", false,
+         "55.4  166.1  276.9  387.6  498.4  609.1  719.9  830.6"},
+        {"one_wavelength_twinlead", "4", "234", true,
+         "49.2  147.6  245.9  344.3  442.7  541.1  639.4  737.8"},
+        {"short_dipole_lifted", "3.5", "60", false,
+         "50.1  176.6  303.2  429.8  556.3  682.9  809.5  936.1"},
+        {"folded_three_times", "28.4", "135", false,
+         "7.2  22.8  38.4  54.0  69.6  85.2  100.8  116.4"},
+        {"zero_length", "7.15", "0", false, "31.0  92.9  154.9  216.9  278.8  340.8  402.7  464.7"},
+        {"below_fold", "7.15", "65.4", false,
+         "0.1  62.0  124.0  185.9  247.9  309.9  371.8  433.8"},
+        {"above_fold", "7.15", "66.5", false,
+         "60.1  122.0  184.0  245.9  307.9  369.8  431.8  493.8"},
+        {"negative_frequency", "-7.15", "135", false,
+         "-24.5  -86.4  -148.4  -210.3  -272.3  -334.3  -396.2  -458.2"},
+        {"negative_length", "7.15", "-135", false,
+         "24.5  86.4  148.4  210.3  272.3  334.3  396.2  458.2"},
+    };
+    static const struct {
+        const char* name;
+        ComputeBy by;
+    } paths[] = {
+        {"enter", ComputeBy::EnterKey},
+        {"button", ComputeBy::ButtonClick},
+        {"file_compute", ComputeBy::FileCompute},
+    };
+    for (const auto& path : paths) {
+        for (const Row& row : rows) {
+            const QByteArray name = QByteArray(path.name) + "/" + row.name;
+            FormHost form;
+            Retype(form.Frequency(), QString::fromUtf8(row.frequency));
+            Retype(form.Length(), QString::fromUtf8(row.length));
+            if (row.twinlead) {
+                QTest::mouseClick(form.Twinlead(), Qt::LeftButton);
+            }
+            form.boxes.clear();
+            GiveCompute(form, path.by);
+            QVERIFY2(form.boxes.empty(), name.constData());
+            QVERIFY2(form.Result()->text() == QString::fromUtf8(row.result), name.constData());
+            QVERIFY2(form.view->m_strImaxPoints == row.result, name.constData());
+            QVERIFY2(form.view->m_nImaxIndex == 8, name.constData());
+        }
+    }
+}
+
+void PelkViewTest::noLineSelectedComputesTwinlead() {
+    FormHost form;
+    Retype(form.Frequency(), QStringLiteral("7.15"));
+    Retype(form.Length(), QStringLiteral("135"));
+    form.view->m_nLineType = -1;
+    form.view->UpdateData(false); // both buttons cleared
+    QVERIFY(!form.Ladder()->isChecked());
+    QVERIFY(!form.Twinlead()->isChecked());
+    PressEnter(form.Length());
+    QCOMPARE(form.view->m_nLineType, std::int16_t{-1});
+    QCOMPARE(form.Result()->text(),
+             QStringLiteral("26.8  81.8  136.9  191.9  246.9  302.0  357.0  412.0"));
+    QVERIFY(!form.Ladder()->isChecked());
+    QVERIFY(!form.Twinlead()->isChecked());
+}
+
+void PelkViewTest::everyFrequencyKeystrokeRepeatsTheMessage() {
+    FormHost form;
+    Retype(form.Length(), QStringLiteral("135x"));
+    QCOMPARE(form.boxes.size(), std::size_t{1}); // the "x"
+    const QString typed = QStringLiteral("7.15");
+    for (int i = 0; i < typed.size(); ++i) {
+        form.boxes.clear();
+        // The message took the focus to the length field; the user clicks back each time.
+        form.Frequency()->setFocus();
+        form.Frequency()->end(false);
+        QTest::keyClick(form.Frequency(), typed.at(i).toLatin1());
+        QCOMPARE(form.boxes.size(), std::size_t{1});
+        QCOMPARE(form.boxes[0].text, std::string(kPleaseNumber));
+        QCOMPARE(QApplication::focusWidget(), form.Length());
+        QCOMPARE(form.Length()->selectedText(), QStringLiteral("135x"));
+    }
+    // The frequency was read before the length, so the working frequency follows it.
+    QCOMPARE(form.Frequency()->text(), typed);
+    QCOMPARE(form.view->m_fFrequency, 7.15f);
+    QCOMPARE(form.view->m_fLengthFeet, 135.0f);
+}
+
+void PelkViewTest::frequencyTextsWithoutNumberChangeNothing() {
+    FormHost form;
+    Retype(form.Frequency(), QStringLiteral("7.15"));
+    QCOMPARE(form.view->m_fFrequency, 7.15f);
+    Retype(form.Frequency(), QStringLiteral("abc"));
+    QCOMPARE(form.view->m_fFrequency, 7.15f);
+    form.Frequency()->selectAll();
+    QTest::keyClick(form.Frequency(), Qt::Key_Delete);
+    QCOMPARE(form.Frequency()->text(), QString());
+    QCOMPARE(form.view->m_fFrequency, 7.15f);
+    QVERIFY(form.boxes.empty());
+}
+
+void PelkViewTest::calculationKeepsTheTypedLength() {
+    FormHost form;
+    Retype(form.Frequency(), QStringLiteral("7.15"));
+    Retype(form.Length(), QStringLiteral("123.456789"));
+    PressEnter(form.Length());
+    const QString first = form.Result()->text();
+    QCOMPARE(form.Length()->text(), QStringLiteral("123.457"));
+    QCOMPARE(form.view->m_fLengthFeet, 123.456789f);
+
+    // The next inward exchange reads the shortened text into the member only; the working
+    // length stays as typed, so a second Compute gives the same line.
+    PressEnter(form.Frequency());
+    QCOMPARE(form.view->m_fLength, 123.457f);
+    QCOMPARE(form.view->m_fLengthFeet, 123.456789f);
+    QCOMPARE(form.Result()->text(), first);
+
+    // A change of the field takes the shown length into use.
+    form.Length()->setFocus();
+    form.Length()->end(false);
+    QTest::keyClick(form.Length(), Qt::Key_Backspace);
+    QCOMPARE(form.view->m_fLengthFeet, 123.45f);
+}
+
+void PelkViewTest::computeWithRejectedLengthUsesLastAccepted() {
+    FormHost form;
+    Retype(form.Frequency(), QStringLiteral("7.15"));
+    Retype(form.Length(), QStringLiteral("135"));
+    QTest::keyClick(form.Length(), Qt::Key_X);
+    QCOMPARE(form.boxes.size(), std::size_t{1});
+    // The other line, chosen while the length is rejected, is never read.
+    QTest::mouseClick(form.Twinlead(), Qt::LeftButton);
+    QVERIFY(form.Twinlead()->isChecked());
+
+    form.boxes.clear();
+    QTest::mouseClick(form.Compute(), Qt::LeftButton);
+    QCOMPARE(form.boxes.size(), std::size_t{1});
+    QCOMPARE(form.boxes[0].text, std::string(kPleaseNumber));
+    QCOMPARE(form.Result()->text(),
+             QStringLiteral("30.2  92.1  154.1  216.0  278.0  340.0  401.9  463.9"));
+    QCOMPARE(form.Length()->text(), QStringLiteral("135."));
+    QVERIFY(form.Ladder()->isChecked());
+    QVERIFY(!form.Twinlead()->isChecked());
+}
+
+void PelkViewTest::computeRefusesInputsWithoutResult() {
+    struct Row {
+        const char* name;
+        const char* frequency; // nullptr: never typed
+        const char* length;
+        const char* message;
+    };
+    static const Row rows[] = {
+        {"never_entered", nullptr, "135", "Please enter a frequency."},
+        {"zero", "0", "135", "Please enter a frequency."},
+        {"tiny_scans_to_zero", "1e-50", "135", "Please enter a frequency."},
+        {"infinite_frequency", "1e39", "135", "The frequency or length is out of range."},
+        {"too_many_wavelengths", "7.15", "3e9", "The frequency or length is out of range."},
+        {"quotient_beyond_range", "1e-40", "135", "The frequency or length is out of range."},
+    };
+    for (const Row& row : rows) {
+        FormHost form;
+        if (row.frequency != nullptr) {
+            // An earlier result, which must not stand beside the refused inputs.
+            Retype(form.Frequency(), QStringLiteral("7.15"));
+            Retype(form.Length(), QStringLiteral("135"));
+            PressEnter(form.Length());
+            QVERIFY2(!form.Result()->text().isEmpty(), row.name);
+            Retype(form.Frequency(), QString::fromUtf8(row.frequency));
+        } else {
+            Retype(form.Result(), QStringLiteral("old"));
+        }
+        Retype(form.Length(), QString::fromUtf8(row.length));
+        form.boxes.clear();
+        PressEnter(form.Length());
+        QVERIFY2(form.boxes.size() == 1, row.name);
+        QVERIFY2(form.boxes[0].text == row.message, row.name);
+        QVERIFY2(form.boxes[0].nType == MB_OK, row.name);
+        QVERIFY2(form.Result()->text().isEmpty(), row.name);
+        QVERIFY2(form.view->m_strImaxPoints.empty(), row.name);
+    }
+}
+
+void PelkViewTest::outwardExchangeLeavesEqualTextsAlone() {
+    FormHost form;
+    QSignalSpy lengthChanges(form.Length(), &QLineEdit::textChanged);
+    Retype(form.Frequency(), QStringLiteral("7.15"));
+    Retype(form.Length(), QStringLiteral("135.5"));
+    lengthChanges.clear();
+    // A caret inside the unchanged frequency text stays where it is.
+    form.Frequency()->setFocus();
+    form.Frequency()->setCursorPosition(2);
+    QTest::keyClick(form.Frequency(), Qt::Key_Return);
+    QCOMPARE(form.Frequency()->cursorPosition(), 2);
+    QCOMPARE(lengthChanges.count(), 0); // "135.5" written back is the text it had
+
+    // From 64 characters on, the text is always written (the caret moves to its end).
+    const QString longText = QStringLiteral("7.15") + QString(60, QLatin1Char(' '));
+    form.Frequency()->setText(longText);
+    form.Frequency()->setCursorPosition(2);
+    QTest::keyClick(form.Frequency(), Qt::Key_Return);
+    QCOMPARE(form.Frequency()->text(), longText);
+    QCOMPARE(form.Frequency()->cursorPosition(), longText.size());
+
+    // The written-back texts reach no change handler: the working length stays as typed.
+    Retype(form.Length(), QStringLiteral("1e2"));
+    const float before = form.view->m_fLengthFeet;
+    QTest::keyClick(form.Length(), Qt::Key_Return);
+    QCOMPARE(form.Length()->text(), QStringLiteral("100."));
+    QCOMPARE(form.view->m_fLengthFeet, before);
+    QVERIFY(form.boxes.empty());
+}
+
+void PelkViewTest::resultFieldTextIsOverwritten() {
+    FormHost form;
+    Retype(form.Frequency(), QStringLiteral("7.15"));
+    Retype(form.Length(), QStringLiteral("135"));
+    Retype(form.Result(), QStringLiteral("my notes"));
+    QCOMPARE(form.view->m_strImaxPoints, std::string()); // no handler reads the result field
+    PressEnter(form.Result());
+    QCOMPARE(form.Result()->text(),
+             QStringLiteral("30.2  92.1  154.1  216.0  278.0  340.0  401.9  463.9"));
+}
+
+void PelkViewTest::radioButtonsSelectThemselvesOnly() {
+    FormHost form;
+    QTest::mouseClick(form.Twinlead(), Qt::LeftButton);
+    QVERIFY(form.Twinlead()->isChecked());
+    QVERIFY(!form.Ladder()->isChecked());
+    QCOMPARE(form.view->m_nLineType, std::int16_t{0}); // a click changes no member
+    QTest::mouseClick(form.Twinlead(), Qt::LeftButton);
+    QVERIFY(form.Twinlead()->isChecked());
+    QTest::mouseClick(form.Ladder(), Qt::LeftButton);
+    QVERIFY(form.Ladder()->isChecked());
+    QVERIFY(!form.Twinlead()->isChecked());
+    QTest::mouseClick(form.Twinlead(), Qt::LeftButton);
+    // The next inward exchange picks the selection up.
+    Retype(form.Frequency(), QStringLiteral("7"));
+    QCOMPARE(form.view->m_nLineType, std::int16_t{1});
+    QVERIFY(form.boxes.empty());
+}
+
+void PelkViewTest::tabVisitsTheTabStopsInOrder() {
+    FormHost form;
+    form.view->GetSafeWidget()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), form.Compute());
+    Retype(form.Length(), QStringLiteral("135"));
+    form.Compute()->setFocus();
+
+    QWidget* const forward[] = {form.Frequency(), form.Length(), form.Result(), form.Compute()};
+    for (QWidget* pExpected : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), pExpected);
+    }
+    // Tab into a field selects all its text.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.Length());
+    QCOMPARE(form.Length()->selectedText(), QStringLiteral("135"));
+
+    form.Compute()->setFocus();
+    QWidget* const backward[] = {form.Result(), form.Length(), form.Frequency(), form.Compute()};
+    for (QWidget* pExpected : backward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), pExpected);
+    }
+    // From a radio button (reached by the mouse), Tab goes on to the next tab stop.
+    QTest::mouseClick(form.Twinlead(), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), form.Twinlead());
+    QTest::keyClick(form.Twinlead(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.Result());
+    QVERIFY(form.boxes.empty());
+}
+
+void PelkViewTest::escapeDoesNothing() {
+    FormHost form;
+    Retype(form.Frequency(), QStringLiteral("7.15"));
+    Retype(form.Length(), QStringLiteral("135"));
+    form.Length()->setCursorPosition(1);
+    QTest::keyClick(form.Length(), Qt::Key_Escape);
+    QCOMPARE(form.Length()->text(), QStringLiteral("135"));
+    QCOMPARE(form.Length()->cursorPosition(), 1);
+    QCOMPARE(QApplication::focusWidget(), form.Length());
+    QCOMPARE(form.Result()->text(), QString());
+    QVERIFY(form.boxes.empty());
+    QVERIFY(form.Window()->isVisible());
+}
+
+void PelkViewTest::controlsAsTheTemplateStates() {
+    struct Row {
+        const char* kind;
+        unsigned id;
+        const char* text;
+        int x, y, cx, cy;
+        const char* accessibleName;
+        bool tabStop;
+    };
+    // In creation order.
+    static const Row rows[] = {
+        {"QPushButton", IDOK, "Compute", 209, 5, 50, 35, "Compute", true},
+        {"QLabel", 0xFFFF, "Frequency ( MHz )", 4, 4, 64, 8, "Frequency ( MHz )", false},
+        {"QLineEdit", IDC_FREQUENCY, "", 78, 2, 29, 13, "Frequency ( MHz )", true},
+        {"QLineEdit", IDC_LENGTH, "0.", 78, 23, 29, 13, "Dipole Length ( feet )", true},
+        {"QLabel", 0xFFFF, "Dipole Length ( feet )", 3, 26, 71, 8, "Dipole Length ( feet )", false},
+        {"QGroupBox", 0xFFFF, "Xmission Line", 113, 0, 87, 40, "Xmission Line", false},
+        {"QRadioButton", IDC_LADDER_LINE, "450 ohm Ladder Line", 115, 11, 78, 10,
+         "450 ohm Ladder Line", false},
+        {"QRadioButton", IDC_TWINLEAD, "300 ohm Twinlead", 115, 25, 73, 10, "300 ohm Twinlead",
+         false},
+        {"QLabel", 0xFFFF, "Imax points (Current Loops) at (Ft.):", 3, 53, 124, 8,
+         "Imax points (Current Loops) at (Ft.):", false},
+        {"QLineEdit", IDC_IMAX_POINTS, "", 3, 71, 200, 13,
+         "Imax points (Current Loops) at (Ft.):", true},
+    };
+    FormHost form;
+    QWidget* pForm = form.view->GetFormWidget();
+    const std::vector<QWidget*> controls = afx::AfxGetDialogControls(pForm);
+    QCOMPARE(controls.size(), std::size(rows));
+    const afx::DialogBaseUnits units = afx::AfxGetDialogBaseUnits(pForm->font());
+    QVERIFY(units.cx > 0 && units.cy > 0);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const Row& row = rows[i];
+        QWidget* pControl = controls[i];
+        QVERIFY2(pControl->inherits(row.kind), row.text);
+        QVERIFY2(AfxGetDlgCtrlID(pControl) == row.id, row.text);
+        QVERIFY2(QString::fromStdString(AfxGetWidgetText(pControl)) == QString::fromUtf8(row.text),
+                 row.text);
+        QVERIFY2(pControl->geometry() == afx::AfxMapDialogRect(units, row.x, row.y, row.cx, row.cy),
+                 row.text);
+        QVERIFY2(pControl->accessibleName() == QString::fromUtf8(row.accessibleName), row.text);
+        QVERIFY2(pControl->isVisible(), row.text);
+        QVERIFY2(row.tabStop ? pControl->focusPolicy() == Qt::StrongFocus
+                             : (pControl->focusPolicy() & Qt::TabFocus) == 0,
+                 row.text);
+        QVERIFY2(((afx::AfxGetControlStyle(pControl) & afx::WS_TABSTOP) != 0) == row.tabStop,
+                 row.text);
+    }
+    QVERIFY(form.Compute()->isDefault());
+    // Groups: the radio group is exactly the two buttons.
+    QVERIFY(afx::AfxIsGroupStart(controls[6]));
+    QVERIFY(!afx::AfxIsGroupStart(controls[7]));
+    QVERIFY(afx::AfxIsGroupStart(controls[8]));
+    QVERIFY(!afx::AfxIsGroupStart(controls[5]));
+    // The form keeps the system's window colours, not the dialog grey.
+    QCOMPARE(pForm->palette().color(QPalette::Window),
+             QApplication::palette().color(QPalette::Base));
+}
+
+void PelkViewTest::scrollSizesFollowTheForm() {
+    FormHost form;
+    QWidget* pForm = form.view->GetFormWidget();
+    const afx::DialogBaseUnits units = afx::AfxGetDialogBaseUnits(pForm->font());
+    const QRect expected = afx::AfxMapDialogRect(units, 0, 0, 292, 115);
+    const AfxSize total = form.view->GetTotalSize();
+    QCOMPARE(total.cx, expected.width());
+    QCOMPARE(total.cy, expected.height());
+    QCOMPARE(pForm->size(), expected.size());
+    QCOMPARE(form.view->GetPageSize(), (AfxSize{total.cx / 10, total.cy / 10}));
+    QCOMPARE(form.view->GetLineSize(), (AfxSize{total.cx / 100, total.cy / 100}));
+
+    // Larger than the form: no bars, the controls stay at their places.
+    QVERIFY(!form.ScrollArea()->horizontalScrollBar()->isVisible());
+    QVERIFY(!form.ScrollArea()->verticalScrollBar()->isVisible());
+    QCOMPARE(pForm->pos(), QPoint(0, 0));
+}
+
+void PelkViewTest::scrollBarsWhenSmallerThanTheForm() {
+    FormHost form;
+    const AfxSize total = form.view->GetTotalSize();
+    const AfxSize page = form.view->GetPageSize();
+    const AfxSize line = form.view->GetLineSize();
+    form.Window()->resize(total.cx / 2, total.cy + 100);
+    QApplication::processEvents();
+    QScrollBar* pBar = form.ScrollArea()->horizontalScrollBar();
+    QVERIFY(pBar->isVisible());
+    QVERIFY(!form.ScrollArea()->verticalScrollBar()->isVisible());
+    QCOMPARE(pBar->maximum(), total.cx - form.ScrollArea()->viewport()->width());
+
+    // A click on the right arrow scrolls one line, a click in the shaft one page.
+    QStyleOptionSlider option;
+    option.initFrom(pBar);
+    option.orientation = pBar->orientation();
+    option.minimum = pBar->minimum();
+    option.maximum = pBar->maximum();
+    option.sliderPosition = pBar->sliderPosition();
+    option.sliderValue = pBar->value();
+    option.singleStep = pBar->singleStep();
+    option.pageStep = pBar->pageStep();
+    option.upsideDown = pBar->invertedAppearance();
+    option.subControls = QStyle::SC_All;
+    const QRect addLine = pBar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                        QStyle::SC_ScrollBarAddLine, pBar);
+    const QPoint controlBefore = form.Compute()->mapTo(form.ScrollArea()->viewport(), QPoint());
+    QTest::mouseClick(pBar, Qt::LeftButton, {}, addLine.center());
+    QCOMPARE(pBar->value(), line.cx);
+    QCOMPARE(form.Compute()->mapTo(form.ScrollArea()->viewport(), QPoint()),
+             controlBefore - QPoint(line.cx, 0));
+
+    option.sliderPosition = pBar->sliderPosition();
+    option.sliderValue = pBar->value();
+    const QRect addPage = pBar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                        QStyle::SC_ScrollBarAddPage, pBar);
+    QTest::mouseClick(pBar, Qt::LeftButton, {}, addPage.center());
+    QCOMPARE(pBar->value(), line.cx + page.cx);
+
+    // Growing the window again takes the bar away and puts the form back in place.
+    form.Window()->resize(total.cx + 100, total.cy + 100);
+    QApplication::processEvents();
+    QVERIFY(!pBar->isVisible());
+    QCOMPARE(form.view->GetFormWidget()->pos(), QPoint(0, 0));
+}
+
+void PelkViewTest::formFocusReturnsToItsLastControl() {
+    FormHost form;
+    form.Length()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), form.Length());
+    // Somewhere else, then back to the view: the length field gets the focus again.
+    auto other = std::make_unique<QLineEdit>(form.Window());
+    other->show();
+    other->setFocus();
+    QCOMPARE(QApplication::focusWidget(), other.get());
+    form.view->GetSafeWidget()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), form.Length());
+}
+
+QTEST_MAIN(PelkViewTest)
+#include "pelkview_test.moc"
