@@ -1,0 +1,34 @@
+#pragma once
+// The decimal digit strings underneath the written numbers. Like the program's run-time
+// library, a value is first turned into sixteen significant digits, rounded at the sixteenth;
+// shorter forms are then cut from that string, rounding up when the first dropped digit is
+// 5 or more.
+
+#include <array>
+#include <string_view>
+
+namespace pelk::calc {
+
+struct DecimalDigits {
+    std::array<char, 17> digits{}; // '0' to '9'; digits[0] is not '0'; one spare for a carry
+    int count = 0;
+    int exponent = 0; // the value is d0.d1d2... x 10^exponent
+};
+
+// Sixteen significant digits of a finite value above zero.
+DecimalDigits SixteenDigits(double magnitude);
+
+// Keeps the first `keep` digits (1 to 16), rounding up on the first dropped digit and carrying
+// through nines. A carry out of the first digit puts a 1 in front and raises the exponent, so
+// the digits still reach down to the same decimal place (then one more than `keep`).
+void CutHalfUp(DecimalDigits& value, int keep);
+
+// Converts a checked decimal number text (optional "-", digits with at most one point, at
+// least one digit, optional "e", optional "-" and digits) to the nearest 64-bit value, ties to
+// even. Beyond the 64-bit range it gives an infinity of the number's sign, below it a zero.
+double NearestDouble(std::string_view number);
+
+// The nearest 32-bit value, ties to even; beyond the 32-bit range an infinity of the sign.
+float NearestFloat(double value);
+
+} // namespace pelk::calc

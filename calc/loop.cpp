@@ -1,0 +1,224 @@
+// The current-loop calculation. Every working value is stored as a 32-bit float at exactly
+// the points the steps name; everything between two stores runs in the arithmetic E.
+
+#include "calc/loop.h"
+#include "calc/arith.h"
+#include "calc/calc.h"
+#include "calc/explain.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace pelk::calc {
+namespace {
+
+static_assert(std::bit_cast<std::uint64_t>(kTangentCoefficient) == 0xBFB54C3F0AA61F86u);
+static_assert(kTangentCoefficient == -1.0 / 12.02);
+
+constexpr double kAntennaConstant = 936.0; // feet x MHz of one wavelength on the antenna
+
+// Where a run writes what it finds. Compute wants only the results; the explanation wants
+// every value on the way, so its stores are compiled in only there.
+template <bool kExplain> struct Trace { Explanation* explanation = nullptr; };
+
+template <class E, bool kExplain>
+Outcome Run(float frequency, float lengthFeet, LineType lineType, Working& out,
+            Trace<kExplain> trace) {
+    using A = Arith<E>;
+    [[maybe_unused]] Explanation* const ex = trace.explanation;
+    if constexpr (kExplain) {
+        ex->frequency = frequency;
+        ex->lengthFeet = lengthFeet;
+        ex->lineType = lineType;
+    }
+    // No frequency: never entered, or 0 of either sign.
+    if (frequency == 0.0f) {
+        return Outcome::NoFrequency;
+    }
+    if (!std::isfinite(frequency) || !std::isfinite(lengthFeet)) {
+        return Outcome::OutOfRange;
+    }
+    Working w;
+    w.lineConstant = lineType == kLadderLine ? kLadderLineConstant : kTwinleadConstant;
+    if constexpr (kExplain) {
+        ex->lineConstant = w.lineConstant;
+    }
+
+    const E f = A::Widen(frequency);
+    const E antennaWavelength = A::Widen(kAntennaConstant) / f;
+    const E q = A::Widen(lengthFeet) / antennaWavelength;
+    w.wavelengths = A::ToFloat(q);
+    if constexpr (kExplain) {
+        ex->antennaWavelength = A::Bits(antennaWavelength);
+        ex->quotient = A::Bits(q);
+        ex->wavelengthsStored = w.wavelengths;
+        ex->reached = Stage::Quotient;
+    }
+    if (!std::isfinite(w.wavelengths)) {
+        return Outcome::OutOfRange;
+    }
+
+    // The lift looks at the unrounded quotient, not at the stored W.
+    const bool lifted = q < A::Widen(0.5);
+    if (lifted) {
+        w.wavelengths = A::ToFloat(A::Widen(w.wavelengths) + A::Widen(1.0));
+    }
+    if constexpr (kExplain) {
+        ex->lifted = lifted;
+        ex->wavelengthsLifted = w.wavelengths;
+        ex->reached = Stage::Lift;
+    }
+    // From 2^24 wavelengths on (of either sign) a 32-bit count holds no fraction of a
+    // wavelength, and subtracting 1.0 stops changing it: no result.
+    if (!(std::fabs(w.wavelengths) < kWavelengthLimit)) {
+        return Outcome::OutOfRange;
+    }
+
+    const float beforeFold = w.wavelengths;
+    if (w.wavelengths >= 1.5f) {
+        w.wavelengths = FoldWavelengths(w.wavelengths);
+    }
+    if constexpr (kExplain) {
+        ex->folds = static_cast<std::uint32_t>(beforeFold - w.wavelengths);
+        ex->wavelengths = w.wavelengths;
+        ex->reached = Stage::Fold;
+    }
+
+    const double argument = A::ToDouble((A::Widen(w.wavelengths) - A::Widen(1.0)) * A::Widen(2.5));
+    const double tangent = LoopTangent(argument);
+    if constexpr (kExplain) {
+        ex->tangentArgument = argument;
+        ex->tangent = tangent;
+        ex->reached = Stage::Tangent;
+    }
+
+    w.loopFraction = A::ToFloat(A::Widen(tangent) * A::Widen(kTangentCoefficient) + A::Widen(0.25));
+    if constexpr (kExplain) {
+        ex->loopFraction = w.loopFraction;
+        ex->reached = Stage::LoopFraction;
+    }
+
+    const E lineConstant = A::Widen(w.lineConstant);
+    const E lineWavelength = lineConstant / f; // not rounded before the product
+    const float first = A::ToFloat(lineWavelength * A::Widen(w.loopFraction));
+    // The half-wavelength step is never rounded to 32 bits. The program works it out afresh
+    // for each index; it is the same value every time, so it is worked out once.
+    const E halfStep = (lineConstant * A::Widen(0.5)) / f;
+    if constexpr (kExplain) {
+        ex->lineWavelength = A::Bits(lineWavelength);
+        ex->halfStep = A::Bits(halfStep);
+    }
+    if (!std::isfinite(first)) {
+        return Outcome::OutOfRange;
+    }
+    w.imax[0] = first;
+    // Index 0 stores the first position again through the same formula; the index is a
+    // member and holds 8 afterwards.
+    for (w.imaxIndex = 0; w.imaxIndex < 8; ++w.imaxIndex) {
+        const E index = A::Widen(static_cast<double>(w.imaxIndex));
+        const float position = A::ToFloat(halfStep * index + A::Widen(first));
+        if constexpr (kExplain) {
+            ex->imax[static_cast<std::size_t>(w.imaxIndex)] = position;
+        }
+        if (!std::isfinite(position)) {
+            return Outcome::OutOfRange;
+        }
+        w.imax[static_cast<std::size_t>(w.imaxIndex)] = position;
+    }
+    if constexpr (kExplain) {
+        ex->reached = Stage::Positions;
+    }
+    out = w;
+    return Outcome::Ok;
+}
+
+template <bool kExplain>
+Outcome Dispatch(Arithmetic arithmetic, float frequency, float lengthFeet, LineType lineType,
+                 Working& out, Trace<kExplain> trace) {
+    switch (arithmetic) {
+    case Arithmetic::Hardware:
+        if constexpr (kHardwareExtended) {
+            return Run<long double>(frequency, lengthFeet, lineType, out, trace);
+        }
+        break;
+    case Arithmetic::Software:
+        break;
+    case Arithmetic::Binary64:
+        return Run<double>(frequency, lengthFeet, lineType, out, trace);
+    }
+    return Run<SoftExtended>(frequency, lengthFeet, lineType, out, trace);
+}
+
+} // namespace
+
+bool HasHardwareExtended() {
+    return kHardwareExtended;
+}
+
+Arithmetic DefaultArithmetic() {
+#if defined(PELK_SOFT_EXTENDED) && PELK_SOFT_EXTENDED
+    return Arithmetic::Software;
+#else
+    return kHardwareExtended ? Arithmetic::Hardware : Arithmetic::Software;
+#endif
+}
+
+const char* ArithmeticName(Arithmetic arithmetic) {
+    switch (arithmetic) {
+    case Arithmetic::Hardware:
+        return kHardwareExtended ? "80-bit extended (x87)" : "80-bit extended (software)";
+    case Arithmetic::Software:
+        return "80-bit extended (software)";
+    case Arithmetic::Binary64:
+        return "64-bit";
+    }
+    return "";
+}
+
+float FoldWavelengths(float w) {
+    if (!(w >= 1.5f && w < kWavelengthLimit)) {
+        return w;
+    }
+    // Below 2^24 every w - n is exact, in double as in float: n is the smallest whole number
+    // that brings w below 1.5.
+    const double n = std::floor(static_cast<double>(w) - 1.5) + 1.0;
+    return static_cast<float>(static_cast<double>(w) - n);
+}
+
+double LoopTangent(double argument) {
+    // The program's tangent gives up on arguments of 2^31 and beyond; it then uses 0.
+    if (!(std::fabs(argument) < kTangentLimit)) {
+        return 0.0;
+    }
+    return std::tan(argument);
+}
+
+Outcome ComputeWith(Arithmetic arithmetic, float frequency, float lengthFeet, LineType lineType,
+                    Working& out) {
+    return Dispatch(arithmetic, frequency, lengthFeet, lineType, out, Trace<false>{});
+}
+
+Outcome Compute(float frequency, float lengthFeet, LineType lineType, Working& out) {
+#if defined(PELK_SOFT_EXTENDED) && PELK_SOFT_EXTENDED
+    return Run<SoftExtended>(frequency, lengthFeet, lineType, out, Trace<false>{});
+#else
+    if constexpr (kHardwareExtended) {
+        return Run<long double>(frequency, lengthFeet, lineType, out, Trace<false>{});
+    } else {
+        return Run<SoftExtended>(frequency, lengthFeet, lineType, out, Trace<false>{});
+    }
+#endif
+}
+
+Explanation ComputeExplained(float frequency, float lengthFeet, LineType lineType,
+                             Arithmetic arithmetic) {
+    Explanation ex;
+    ex.arithmetic = arithmetic == Arithmetic::Hardware && !kHardwareExtended ? Arithmetic::Software
+                                                                             : arithmetic;
+    Working unused;
+    ex.outcome = Dispatch(arithmetic, frequency, lengthFeet, lineType, unused, Trace<true>{&ex});
+    return ex;
+}
+
+} // namespace pelk::calc
