@@ -53,6 +53,14 @@ protected:
         }
     }
 
+    // The visible area also changes when a bar comes or goes, without the window resizing.
+    bool viewportEvent(QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::Resize && m_pView != nullptr) {
+            m_pView->UpdateBars();
+        }
+        return QAbstractScrollArea::viewportEvent(pEvent);
+    }
+
     void scrollContentsBy(int /*dx*/, int /*dy*/) override {
         if (m_pView != nullptr) {
             m_pView->PlaceContent();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -66,6 +67,9 @@ public:
         pWidget->resize(width, height);
         pWidget->show();
         pWidget->activateWindow();
+        if (!QTest::qWaitForWindowActive(pWidget)) {
+            qWarning("the test window did not become active");
+        }
         view->OnInitialUpdate();
     }
     FormHost(const FormHost&) = delete;

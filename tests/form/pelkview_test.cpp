@@ -18,15 +18,25 @@ namespace {
 
 constexpr const char* kPleaseNumber = "Please enter a number.";
 
-// Types a text into a field that holds the focus, key by key, after emptying it. Emptying
-// is one change of its own; callers that care clear the recorded boxes afterwards.
+// Types a text into a field, key by key: the first key replaces the field's whole text, so
+// the field is never empty on the way unless the text is.
 void Retype(QLineEdit* pField, const QString& text) {
     pField->setFocus();
-    if (!pField->text().isEmpty()) {
-        pField->selectAll();
+    pField->selectAll();
+    if (text.isEmpty()) {
         QTest::keyClick(pField, Qt::Key_Delete);
+    } else {
+        QTest::keyClicks(pField, text);
     }
-    QTest::keyClicks(pField, text);
+}
+
+// Puts a text into a field as one change, as dropping a text on it does. Typed key by key,
+// texts such as "-5" or "1e2" pass through a rejected text ("-", "1e"), whose message takes
+// the field's text into a selection that the next key replaces.
+void Drop(QLineEdit* pField, const QString& text) {
+    pField->setFocus();
+    pField->selectAll();
+    pField->insert(text);
 }
 
 void PressEnter(QWidget* pFocus) {
@@ -61,6 +71,7 @@ private slots:
     void lengthTextsAcceptedAndRejected();
     void lengthTextJudgedByFirst63Characters();
     void deletingTheLengthShowsTheMessageAtOnce();
+    void keysAfterARejectedTextReplaceIt();
     void lengthTextsAsShownAfterCompute();
     void calculationRowsByEveryComputePath();
     void noLineSelectedComputesTwinlead();
@@ -147,8 +158,7 @@ void PelkViewTest::lengthTextsAcceptedAndRejected() {
 
         // The whole text as one change (as a paste gives it), so the row's text alone is
         // judged, not the texts on the way to it.
-        form.Length()->selectAll();
-        form.Length()->insert(QString::fromUtf8(row.text));
+        Drop(form.Length(), QString::fromUtf8(row.text));
         QCOMPARE(form.Length()->text(), QString::fromUtf8(row.text));
 
         if (row.accepted) {
@@ -200,6 +210,15 @@ void PelkViewTest::deletingTheLengthShowsTheMessageAtOnce() {
     QCOMPARE(form.view->m_fLengthFeet, 5.0f);
 }
 
+void PelkViewTest::keysAfterARejectedTextReplaceIt() {
+    FormHost form;
+    Retype(form.Length(), QStringLiteral("1e2"));
+    // "1e" is rejected: its message selects the field's text, and the "2" replaces it.
+    QCOMPARE(form.boxes.size(), std::size_t{1});
+    QCOMPARE(form.Length()->text(), QStringLiteral("2"));
+    QCOMPARE(form.view->m_fLengthFeet, 2.0f);
+}
+
 void PelkViewTest::lengthTextsAsShownAfterCompute() {
     struct Row {
         const char* name;
@@ -223,7 +242,7 @@ void PelkViewTest::lengthTextsAsShownAfterCompute() {
     for (const Row& row : rows) {
         FormHost form;
         Retype(form.Frequency(), QStringLiteral("7.15"));
-        Retype(form.Length(), QString::fromUtf8(row.typed));
+        Drop(form.Length(), QString::fromUtf8(row.typed));
         form.boxes.clear();
         PressEnter(form.Length());
         QVERIFY2(form.boxes.empty(), row.name);
@@ -276,7 +295,7 @@ void PelkViewTest::calculationRowsByEveryComputePath() {
             const QByteArray name = QByteArray(path.name) + "/" + row.name;
             FormHost form;
             Retype(form.Frequency(), QString::fromUtf8(row.frequency));
-            Retype(form.Length(), QString::fromUtf8(row.length));
+            Drop(form.Length(), QString::fromUtf8(row.length));
             if (row.twinlead) {
                 QTest::mouseClick(form.Twinlead(), Qt::LeftButton);
             }
@@ -412,7 +431,7 @@ void PelkViewTest::computeRefusesInputsWithoutResult() {
         } else {
             Retype(form.Result(), QStringLiteral("old"));
         }
-        Retype(form.Length(), QString::fromUtf8(row.length));
+        Drop(form.Length(), QString::fromUtf8(row.length));
         form.boxes.clear();
         PressEnter(form.Length());
         QVERIFY2(form.boxes.size() == 1, row.name);
@@ -445,7 +464,7 @@ void PelkViewTest::outwardExchangeLeavesEqualTextsAlone() {
     QCOMPARE(form.Frequency()->cursorPosition(), longText.size());
 
     // The written-back texts reach no change handler: the working length stays as typed.
-    Retype(form.Length(), QStringLiteral("1e2"));
+    Drop(form.Length(), QStringLiteral("1e2"));
     const float before = form.view->m_fLengthFeet;
     QTest::keyClick(form.Length(), Qt::Key_Return);
     QCOMPARE(form.Length()->text(), QStringLiteral("100."));

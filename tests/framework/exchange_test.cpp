@@ -142,6 +142,9 @@ public:
         pWidget->resize(400, 200);
         pWidget->show();
         pWidget->activateWindow();
+        if (!QTest::qWaitForWindowActive(pWidget)) {
+            qWarning("the test window did not become active");
+        }
     }
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
@@ -296,6 +299,7 @@ void ExchangeTest::otherFailuresShowTheInternalMessage() {
     for (Fault fault : {Fault::OutOfMemory, Fault::MissingControl}) {
         Host host;
         host.form->fault = fault;
+        host.Edit(kNumber)->setText(QStringLiteral("1")); // every other control passes
         host.boxes.clear();
         QVERIFY(!host.form->UpdateData(true));
         QCOMPARE(host.boxes.size(), std::size_t{1});
