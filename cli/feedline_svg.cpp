@@ -99,10 +99,11 @@ double TickStep(double span) {
     return 10.0 * power;
 }
 
+// `least` keeps a stretch narrower than a pixel visible.
 void Rect(Svg& svg, std::string_view cls, double x0, double x1, double y, double height,
-          const char* fill, std::string_view opacity) {
+          const char* fill, std::string_view opacity, double least = 1.0) {
     svg.Empty("rect", {"class", std::string(cls), "x", Num(x0), "y", Num(y), "width",
-                       Num(std::max(x1 - x0, 1.0)), "height", Num(height), "fill", fill,
+                       Num(std::max(x1 - x0, least)), "height", Num(height), "fill", fill,
                        "fill-opacity", std::string(opacity)});
 }
 
@@ -290,7 +291,7 @@ std::string BandMapSvg(const FeedlineReport& report, const Units& units) {
     svg.Line();
     for (const ShownInterval& item : ok)
         Rect(svg, "ok-column", scale.X(item.from), scale.X(item.to), kRowsTop - 4,
-             rowsBottom - kRowsTop + 8, kOk, "0.15");
+             rowsBottom - kRowsTop + 8, kOk, "0.15", 2.0);
     svg.Close("g");
 
     const double everyY = kRowsTop + rows * kRowPitch;
@@ -302,7 +303,7 @@ std::string BandMapSvg(const FeedlineReport& report, const Units& units) {
     svg.Empty("rect", {"class", "row", "x", Num(kLeft), "y", Num(everyY), "width",
                        Num(kRight - kLeft), "height", Num(kRowHeight), "fill", "#f2f2f2"});
     for (const ShownInterval& item : ok)
-        Rect(svg, "ok", scale.X(item.from), scale.X(item.to), everyY, kRowHeight, kOk, "0.7");
+        Rect(svg, "ok", scale.X(item.from), scale.X(item.to), everyY, kRowHeight, kOk, "0.7", 2.0);
     svg.Close("g");
 
     if (input.runFeet >= input.rangeFrom && input.runFeet <= input.rangeTo) {

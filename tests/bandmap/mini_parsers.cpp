@@ -355,7 +355,8 @@ private:
                 Json member;
                 if (!Value(member, error, depth + 1))
                     return false;
-                value.object.emplace_back(std::move(key), std::move(member));
+                value.keys.push_back(std::move(key));
+                value.members.push_back(std::move(member));
                 Spaces();
                 if (m_pos < m_text.size() && m_text[m_pos] == ',') {
                     ++m_pos;
@@ -459,9 +460,9 @@ bool ParseXml(std::string_view text, XmlNode& root, std::string& error) {
 const Json* Json::Get(std::string_view key) const {
     if (type != Type::Object)
         return nullptr;
-    for (const auto& [name, value] : object)
-        if (name == key)
-            return &value;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] == key)
+            return &members[i];
     return nullptr;
 }
 

@@ -32,7 +32,8 @@ struct Json {
     double number = 0.0;
     std::string string;
     std::vector<Json> array;
-    std::vector<std::pair<std::string, Json>> object; // in document order
+    std::vector<std::string> keys; // an object's members in document order
+    std::vector<Json> members;
 
     const Json* Get(std::string_view key) const; // nullptr when absent or not an object
 };
