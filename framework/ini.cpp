@@ -160,6 +160,9 @@ bool CIniDocument::SetValue(std::string_view section, std::string_view key,
         return false;
     section = Trim(section);
     key = Trim(key);
+    // Blanks at the ends of a value would be dropped by the next read anyway; a carriage
+    // return there would even join the line ending.
+    value = Trim(value);
     const std::string_view text = m_strText;
     const std::string eol(LineEnding(text));
     const Location where = Locate(text, section, key);

@@ -37,10 +37,11 @@ public:
     // key is missing. The requested names are trimmed too.
     std::optional<std::string> GetValue(std::string_view section, std::string_view key) const;
 
-    // Sets [section] key to value by the classic rules: a key that exists is replaced in
-    // place (its line keeps the name as the file spells it and its line ending); a missing
-    // key is added after the last key of its section (right after the section line when it
-    // has none); a missing section is appended at the end of the text, after a blank line.
+    // Sets [section] key to value (blanks at its ends dropped, as a read would drop them) by
+    // the classic rules: a key that exists is replaced in place (its line keeps the name as
+    // the file spells it and its line ending); a missing key is added after the last key of
+    // its section (right after the section line when it has none); a missing section is
+    // appended at the end of the text, after a blank line.
     // Returns false and changes nothing when the three cannot be stored (IsStorable).
     bool SetValue(std::string_view section, std::string_view key, std::string_view value);
 

@@ -109,6 +109,7 @@ const SetCase kSetCases[] = {
     {"empty_text", "", "Settings", "PreviewPages", "3", "[Settings]\nPreviewPages=3\n"},
     {"junk_kept_byte_for_byte", "\x01\xff\x00junk[\n=x\n"s, "S", "k", "v",
      "\x01\xff\x00junk[\n=x\n\n[S]\nk=v\n"s},
+    {"value_stored_without_blanks_at_its_ends", "[A]\nk=1\n", "A", "k", " v w \r", "[A]\nk=v w\n"},
     {"value_longer_than_259", "[S]\nk=short\n", "S", "k", std::string(600, 'v'),
      "[S]\nk=" + std::string(600, 'v') + "\n"},
 };
