@@ -1,4 +1,5 @@
-"""Base class of the end-to-end test cases: one Session per test class."""
+"""Base class of the end-to-end test cases. One Session serves every case of a run: the
+accessibility client in this process stays bound to the first session bus it meets."""
 
 import os
 import unittest
@@ -7,6 +8,22 @@ import pelk_e2e
 
 PROGRAM = None  # set by run_e2e.py
 CLIPBOARD = None
+STANDIN = False
+_session = None
+
+
+def shared_session():
+    global _session
+    if _session is None:
+        _session = pelk_e2e.Session(PROGRAM, CLIPBOARD).start()
+    return _session
+
+
+def stop_shared_session():
+    global _session
+    if _session is not None:
+        _session.stop()
+        _session = None
 
 
 class SessionCase(unittest.TestCase):
@@ -14,13 +31,12 @@ class SessionCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.session = pelk_e2e.Session(PROGRAM, CLIPBOARD).start()
+        cls.session = shared_session()
 
     @classmethod
     def tearDownClass(cls):
-        if cls.session is not None:
-            cls.session.stop()
-            cls.session = None
+        for app in list(cls.session.apps):
+            app.kill()
 
     def setUp(self):
         self._apps_before = list(self.session.apps)

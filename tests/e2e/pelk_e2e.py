@@ -159,6 +159,24 @@ def _die_with_parent():
     libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
 
 
+def _become_subreaper():
+    # Processes that leave their parent (double-forked bus services) are handed to this
+    # process rather than to init, so they stay in our tree and are ended with the session.
+    libc = ctypes.CDLL(None, use_errno=True)
+    PR_SET_CHILD_SUBREAPER = 36
+    libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+
+
+def _reap():
+    while True:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            return
+
+
 # ---------------------------------------------------------------------------------------
 # X11 through libX11, for what xdotool cannot do: the window manager's close request.
 
@@ -243,6 +261,7 @@ class Session:
     # -- set-up and tear-down
 
     def start(self):
+        _become_subreaper()
         missing = missing_tools()
         if missing:
             raise Skip("missing " + ", ".join(missing))
@@ -344,45 +363,15 @@ class Session:
             app.kill()
         if self.x11:
             self.x11.shut()
-        self._end_bus_clients()
         for proc in reversed(self.procs):
             end_popen(proc)
         self.procs.clear()
+        # What the buses started on demand (the accessibility registry, say) detaches from
+        # its parent and, this process being a subreaper, comes to us: end and reap it too.
+        for pid in reversed(descendants_of(os.getpid())):
+            end_pid(pid)
+        _reap()
         shutil.rmtree(self.tmp, ignore_errors=True)
-
-    def _end_bus_clients(self):
-        # Services the buses started on demand (the accessibility registry, the settings
-        # daemon) leave the process tree; ask each bus for their pids and end those.
-        if not self.bus_address:
-            return
-        addresses = [self.bus_address]
-        a11y = self._bus_call(self.bus_address, "org.a11y.Bus", "/org/a11y/bus",
-                              "org.a11y.Bus.GetAddress")
-        if a11y:
-            addresses.insert(0, a11y[0])
-        ours = {os.getpid()} | {p.pid for p in self.procs}
-        for address in addresses:
-            names = self._bus_call(address, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                   "org.freedesktop.DBus.ListNames") or []
-            for name in names:
-                if not name.startswith(":"):
-                    continue
-                pid = self._bus_call(address, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                     "org.freedesktop.DBus.GetConnectionUnixProcessID",
-                                     "string:" + name)
-                if pid and int(pid[0]) not in ours:
-                    end_pid(int(pid[0]))
-
-    def _bus_call(self, address, dest, path, method, *args):
-        try:
-            out = subprocess.run(
-                ["dbus-send", "--address=" + address, "--print-reply", "--dest=" + dest,
-                 path, method, *args],
-                capture_output=True, timeout=5, text=True,
-            ).stdout
-        except (OSError, subprocess.TimeoutExpired):
-            return None
-        return re.findall(r'(?:string|uint32) "?([^"\n]*)"?', out)
 
     # -- environment
 
@@ -458,7 +447,7 @@ class Session:
 
     def windows(self, title_regex, pid=None):
         """Visible windows whose title matches title_regex (anchored), optionally of one pid."""
-        args = ["search", "--onlyvisible"]
+        args = ["search", "--all", "--onlyvisible"]
         if pid is not None:
             args += ["--pid", str(pid)]
         args += ["--name", f"^{title_regex}$"]

@@ -11,6 +11,8 @@ import signal
 import sys
 import unittest
 
+sys.dont_write_bytecode = True
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
@@ -38,6 +40,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--clipboard", required=True)
+    parser.add_argument("--standin", action="store_true",
+                        help="the program is the harness's stand-in window")
     parser.add_argument("group")
     parser.add_argument("cases", nargs="*", help="test names to run (default: all)")
     args = parser.parse_args()
@@ -53,6 +57,7 @@ def main():
 
     e2ecase.PROGRAM = args.program
     e2ecase.CLIPBOARD = args.clipboard
+    e2ecase.STANDIN = args.standin
     module = __import__(f"test_{args.group}")
     loader = unittest.TestLoader()
     if args.cases:
@@ -63,8 +68,11 @@ def main():
     signal.signal(signal.SIGALRM, _on_deadline)
     signal.signal(signal.SIGTERM, _on_term)
     signal.alarm(GROUP_DEADLINE)
-    result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
-    signal.alarm(0)
+    try:
+        result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
+    finally:
+        signal.alarm(0)
+        e2ecase.stop_shared_session()
     return 0 if result.wasSuccessful() else 1
 
 
