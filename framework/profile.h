@@ -23,7 +23,8 @@ namespace afx {
 inline constexpr std::size_t kMaxProfileBytes = 4 * 1024 * 1024;
 
 // $XDG_CONFIG_HOME/<fileName>, or ~/.config/<fileName> when XDG_CONFIG_HOME is unset or
-// not absolute.
+// not absolute. Without a usable $HOME, the account's home folder stands for "~"; with none
+// at all the result is empty (reads then give the defaults and writes fail).
 std::string AfxProfilePath(std::string_view fileName);
 
 // The value of [section] key, or nullopt when the file, the section or the key is missing or
