@@ -216,9 +216,8 @@ void WriteTextReport(std::ostream& out, const FeedlineReport& report, const Unit
     out << "Feed line " << Fixed(units.Show(input.runFeet), d) << ' ' << u << " on a "
         << Fixed(units.Show(input.dipoleFeet), d) << ' ' << u << " dipole, " << LineName(input.line)
         << ".\n"
-        << "I max, V max: the current and voltage maximum nearest the tuner end, from the feed\n"
-        << "point; to I, to V: their distance from the tuner end, also in line wavelengths "
-           "(wl).\n"
+        << "wl: the wavelength on the line. I max, V max: the current and the voltage maximum\n"
+        << "nearest the tuner end, from the feed point; to I, to V: their distance from it.\n"
         << "Rule of thumb: within " << Shortest(input.margin)
         << " wl of a maximum counts as near it.\n\n";
     WriteText(out, BandTable(report, units));

@@ -199,7 +199,6 @@ void AddFeedlineOptions(CLI::App& app, FeedlineArgs& args) {
                        "measurement: the tuner end counts as near a maximum when it lies "
                        "within the margin (a fraction of the line wavelength, see --margin) "
                        "of it.")
-            ->expected(2)
             ->type_name("RUN LENGTH")
             ->group(kGroup);
     if (app.get_option_no_throw("--bands") == nullptr)
@@ -247,7 +246,8 @@ void AddFeedlineOptions(CLI::App& app, FeedlineArgs& args) {
 
 std::optional<int> RunFeedline(const CLI::App& app, const FeedlineArgs& args, std::ostream& out,
                                std::ostream& err) {
-    if (args.feedline.size() != 2)
+    const CLI::Option* feedline = app.get_option_no_throw("--feedline");
+    if (feedline == nullptr || feedline->count() == 0)
         return std::nullopt;
     const std::string program = app.get_name().empty() ? "pelk-cli" : app.get_name();
     auto fail = [&](std::string_view what, std::string_view text, std::string_view reason) {
@@ -259,10 +259,10 @@ std::optional<int> RunFeedline(const CLI::App& app, const FeedlineArgs& args, st
     FeedlineInput input;
     std::string reason;
     double dipole = 0.0;
-    if (!ParseRunLength(args.feedline[0], units, true, input.runFeet, reason))
-        return fail("RUN", args.feedline[0], reason);
-    if (!ParseRunLength(args.feedline[1], units, false, dipole, reason))
-        return fail("LENGTH", args.feedline[1], reason);
+    if (!ParseRunLength(args.feedline.first, units, true, input.runFeet, reason))
+        return fail("RUN", args.feedline.first, reason);
+    if (!ParseRunLength(args.feedline.second, units, false, dipole, reason))
+        return fail("LENGTH", args.feedline.second, reason);
     input.dipoleFeet = static_cast<float>(dipole);
 
     const std::string bands = Given(app, "--bands").value_or(args.bands);
@@ -294,7 +294,7 @@ std::optional<int> RunFeedline(const CLI::App& app, const FeedlineArgs& args, st
         break;
     case calc::Outcome::NoFrequency: // every band has a frequency; kept for completeness
     case calc::Outcome::OutOfRange:
-        return fail("LENGTH", args.feedline[1], "The frequency or length is out of range.");
+        return fail("LENGTH", args.feedline.second, "The frequency or length is out of range.");
     }
     // The picture first: when it cannot be written, no table claims success.
     if (input.draw) {

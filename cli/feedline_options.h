@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace CLI {
@@ -30,7 +31,7 @@ namespace pelk::cli {
 // Where the options store their texts; checked by RunFeedline, not by the parser, so that
 // each bad input gets the program's own one-line message.
 struct FeedlineArgs {
-    std::vector<std::string> feedline; // RUN LENGTH
+    std::pair<std::string, std::string> feedline; // RUN, LENGTH
     std::string margin;
     std::string range;
     std::string svg;
