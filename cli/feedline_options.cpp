@@ -200,6 +200,7 @@ void AddFeedlineOptions(CLI::App& app, FeedlineArgs& args) {
                        "within the margin (a fraction of the line wavelength, see --margin) "
                        "of it.")
             ->type_name("RUN LENGTH")
+            ->option_text("RUN LENGTH")
             ->group(kGroup);
     if (app.get_option_no_throw("--bands") == nullptr)
         app.add_option("--bands", args.bands,
