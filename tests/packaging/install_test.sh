@@ -49,10 +49,12 @@ check_tree() { # check_tree ROOT: exactly the expected files, programs runnable
     check "files where they belong" \
         diff -u <(expected_files | LC_ALL=C sort) <(files_under "$root")
     check "pelk is executable" test -x "$root/usr/bin/pelk"
+    # The command-line program runs from the tree and reports the version block's text,
+    # alone or after its name.
     local printed
     printed=$("$root/usr/bin/pelk-cli" --version 2>&1) || true
-    check "pelk-cli --version prints $version_text (it printed '$printed')" \
-        test "$printed" = "$version_text"
+    check "pelk-cli --version reports $version_text (it printed '$printed')" \
+        test "${printed#pelk-cli }" = "$version_text"
 }
 
 case $mode in
