@@ -164,7 +164,14 @@ std::vector<QWidget*> AfxCreateDialogControls(QWidget* pParent, const DialogTemp
                                  item.kind != ControlKind::GroupBox;
         pControl->setFocusPolicy(bTabStop ? Qt::StrongFocus
                                           : (bTakesFocus ? Qt::ClickFocus : Qt::NoFocus));
-        pControl->setGeometry(AfxMapDialogRect(units, item.x, item.y, item.cx, item.cy));
+        QRect place = AfxMapDialogRect(units, item.x, item.y, item.cx, item.cy);
+        if (item.kind == ControlKind::AutoRadioButton) {
+            // The template's width is the platform's small indicator and its text; Qt's
+            // indicator and spacing are wider, and the text must not be cut. The button
+            // paints no background, so what it overlaps stays visible.
+            place.setWidth(std::max(place.width(), pControl->sizeHint().width()));
+        }
+        pControl->setGeometry(place);
         AfxSetDlgCtrlID(pControl, item.id);
         pControl->setProperty(kStyleProperty,
                               QVariant::fromValue(item.style | (bGroupStart ? WS_GROUP : 0u)));

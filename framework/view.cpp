@@ -44,6 +44,8 @@ public:
     bool m_bForm = false;
 
     void ForgetView() { m_pView = nullptr; }
+    // The visible area with no scroll bar shown.
+    QSize LargestViewport() const { return maximumViewportSize(); }
 
 protected:
     void resizeEvent(QResizeEvent* pEvent) override {
@@ -223,7 +225,13 @@ void CScrollView::UpdateBars() {
     if (pArea == nullptr) {
         return;
     }
-    const QSize client = pArea->viewport()->size();
+    // Where the whole content fits into the area without bars, there are none; otherwise
+    // the visible area is what the bars leave.
+    QSize client = pArea->viewport()->size();
+    const QSize largest = static_cast<AfxScrollArea*>(pArea)->LargestViewport();
+    if (m_totalSize.cx <= largest.width() && m_totalSize.cy <= largest.height()) {
+        client = largest;
+    }
     QScrollBar* pH = pArea->horizontalScrollBar();
     QScrollBar* pV = pArea->verticalScrollBar();
     // A bar appears on an axis where the client area is smaller than the content; where it

@@ -1,6 +1,7 @@
 // The calculator form in a window of its own, for trying it by hand before the main window
 // exists: the program's own resources, real message boxes and the dialog keyboard. Not
-// installed. With --grab FILE it writes a picture of the window to FILE and quits.
+// installed. With --grab FILE it writes a picture of the window to FILE and quits; with
+// --grab FILE --computed, after computing the README's example.
 
 #include <QApplication>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "framework/ids.h"
 #include "framework/keys.h"
 #include "framework/restypes.h"
+#include "res/resource.h"
 #include "res/templates.h"
 
 int main(int argc, char** argv) {
@@ -39,7 +41,14 @@ int main(int argc, char** argv) {
     pWindow->show();
     pView->GetSafeWidget()->setFocus();
 
-    if (argc == 3 && std::strcmp(argv[1], "--grab") == 0) {
+    if (argc == 4 && std::strcmp(argv[3], "--computed") == 0) {
+        // The 40 m doublet of the README, computed, for a picture with a result.
+        pView->GetDlgItem(IDC_FREQUENCY)->setFocus();
+        AfxSetWidgetText(pView->GetDlgItem(IDC_FREQUENCY), "7.15");
+        AfxSetWidgetText(pView->GetDlgItem(IDC_LENGTH), "135");
+        pView->OnCommand(IDOK, CN_COMMAND);
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--grab") == 0) {
         const QString file = QString::fromLocal8Bit(argv[2]);
         QTimer::singleShot(300, pWindow, [pWindow, file] {
             pWindow->grab().save(file);

@@ -586,8 +586,22 @@ void PelkViewTest::controlsAsTheTemplateStates() {
         QVERIFY2(AfxGetDlgCtrlID(pControl) == row.id, row.text);
         QVERIFY2(QString::fromStdString(AfxGetWidgetText(pControl)) == QString::fromUtf8(row.text),
                  row.text);
-        QVERIFY2(pControl->geometry() == afx::AfxMapDialogRect(units, row.x, row.y, row.cx, row.cy),
-                 row.text);
+        const QRect place = afx::AfxMapDialogRect(units, row.x, row.y, row.cx, row.cy);
+        if (pControl->inherits("QRadioButton")) {
+            // Radio buttons may grow to the right so that Qt's wider indicator cuts no text.
+            QVERIFY2(pControl->pos() == place.topLeft(), row.text);
+            QVERIFY2(pControl->height() == place.height(), row.text);
+            QVERIFY2(pControl->width() >= place.width(), row.text);
+        } else {
+            QVERIFY2(pControl->geometry() == place, row.text);
+        }
+        // Every text is shown whole.
+        if (pControl->inherits("QLabel") || pControl->inherits("QRadioButton")) {
+            QVERIFY2(pControl->sizeHint().width() <= pControl->width(), row.text);
+        } else if (pControl->inherits("QPushButton")) {
+            const int textWidth = pControl->fontMetrics().horizontalAdvance(QString(row.text));
+            QVERIFY2(textWidth < pControl->width(), row.text);
+        }
         QVERIFY2(pControl->accessibleName() == QString::fromUtf8(row.accessibleName), row.text);
         QVERIFY2(pControl->isVisible(), row.text);
         QVERIFY2(row.tabStop ? pControl->focusPolicy() == Qt::StrongFocus
@@ -664,10 +678,13 @@ void PelkViewTest::scrollBarsWhenSmallerThanTheForm() {
     QTest::mouseClick(pBar, Qt::LeftButton, {}, addPage.center());
     QCOMPARE(pBar->value(), line.cx + page.cx);
 
-    // Growing the window again takes the bar away and puts the form back in place.
-    form.Window()->resize(total.cx + 100, total.cy + 100);
+    // Growing the window to just the form's size (and the thin border) takes the bar away
+    // and puts the form back in place.
+    const int border = form.ScrollArea()->frameWidth() * 2;
+    form.Window()->resize(total.cx + border, total.cy + border);
     QApplication::processEvents();
     QVERIFY(!pBar->isVisible());
+    QVERIFY(!form.ScrollArea()->verticalScrollBar()->isVisible());
     QCOMPARE(form.view->GetFormWidget()->pos(), QPoint(0, 0));
 }
 
