@@ -22,6 +22,8 @@ constexpr double kRight = 930;
 constexpr double kRowsTop = 84;
 constexpr double kRowPitch = 30;
 constexpr double kRowHeight = 22;
+constexpr std::size_t kMostOkLabels = 8;
+constexpr double kLabelCharWidth = 6.5; // at font size 11, a little more than the average
 
 // Okabe-Ito colours, told apart also with colour-blind sight.
 constexpr const char* kCurrentZone = "#e69f00";
@@ -304,6 +306,28 @@ std::string BandMapSvg(const FeedlineReport& report, const Units& units) {
                        Num(kRight - kLeft), "height", Num(kRowHeight), "fill", "#f2f2f2"});
     for (const ShownInterval& item : ok)
         Rect(svg, "ok", scale.X(item.from), scale.X(item.to), everyY, kRowHeight, kOk, "0.7", 2.0);
+    // A few stretches get their lengths written beside them, where there is room.
+    if (ok.size() <= kMostOkLabels) {
+        std::vector<ShownInterval> byPlace = ok;
+        std::sort(byPlace.begin(), byPlace.end(),
+                  [](const ShownInterval& a, const ShownInterval& b) { return a.from < b.from; });
+        double free = kLeft; // labels and stretches to the left end here
+        for (std::size_t i = 0; i < byPlace.size(); ++i) {
+            const ShownInterval& item = byPlace[i];
+            const double x0 = scale.X(item.from);
+            const double x1 = std::max(scale.X(item.to), x0 + 2.0);
+            const double limit = i + 1 < byPlace.size() ? scale.X(byPlace[i + 1].from) : kRight;
+            const std::string text = Fixed(item.from, d) + " to " + Fixed(item.to, d);
+            const double width = kLabelCharWidth * static_cast<double>(text.size());
+            double x = x1 + 4; // right of the stretch, else left of it
+            if (x + width + 4 > limit)
+                x = x0 - 4 - width;
+            if (x >= free)
+                svg.Label(x, everyY + kRowHeight / 2 + 4, text,
+                          {"class", "ok-label", "font-size", "11"});
+            free = std::max(x1, x >= free ? x + width : 0.0) + 4;
+        }
+    }
     svg.Close("g");
 
     if (input.runFeet >= input.rangeFrom && input.runFeet <= input.rangeTo) {

@@ -2,6 +2,8 @@
 // the writer that puts it on disk whole or not at all.
 #include "cli/feedline_svg.h"
 
+#include "cli/feedline_format.h"
+
 #include "mini_parsers.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +135,19 @@ TEST(BandMapSvg, RowsZonesMaximaRunAxisAndLegend) {
                                [&](double x) { return std::fabs(x - plot.X(item.from)) < 0.01; }),
                   starts.end())
             << item.from;
+
+    // Labels beside the stretches name one each, clear of every other stretch.
+    const auto labels = svg.Find("text", "ok-label");
+    EXPECT_FALSE(labels.empty());
+    for (const XmlNode* label : labels) {
+        const auto named = std::find_if(shown.begin(), shown.end(), [&](const ShownInterval& i) {
+            return label->text == Fixed(i.from, 1) + " to " + Fixed(i.to, 1);
+        });
+        EXPECT_NE(named, shown.end()) << label->text;
+        const double x = label->Number("x");
+        for (const ShownInterval& item : shown)
+            EXPECT_FALSE(x < plot.X(item.to) && x > plot.X(item.from)) << label->text;
+    }
 
     // Axis: ascending tick labels within the range, a title with the unit.
     const auto ticks = svg.Find("text", "tick-label");
