@@ -109,43 +109,66 @@ bool CFrameWnd::LoadFrame(unsigned nIDResource, CCreateContext* pContext) {
     pWidget->setWindowTitle(ToQString(m_strTitle));
     Attach(pWidget);
 
-    // The whole menu bar is built here, from the menu table: a popup opens a level, an entry
-    // marked as the end closes the level it is in.
+    // The whole menu bar is built here, from the menu table. A popup opens a level; an entry
+    // flagged as the end closes the level it is in, and a popup flagged so is the last of its
+    // own level, which closes once the popup's items are done.
     QMenuBar* pBar = pWidget->menuBar();
-    std::vector<QMenu*> levels;
+    struct Level {
+        QMenu* pMenu;
+        bool bLastOfParent;
+    };
+    std::vector<Level> levels;
+    bool bBarDone = false;
+    auto closeLevel = [&levels, &bBarDone] {
+        bool bLast = true;
+        while (bLast && !levels.empty()) {
+            bLast = levels.back().bLastOfParent;
+            levels.pop_back();
+        }
+        if (levels.empty() && bLast) {
+            bBarDone = true;
+        }
+    };
     for (const afx::MenuItem& item : pMenu->items) {
-        QWidget* pLevel = levels.empty() ? static_cast<QWidget*>(pBar) : levels.back();
+        if (bBarDone) {
+            break;
+        }
+        const bool bEnd = (item.flags & afx::MF_END) != 0;
         if ((item.flags & afx::MF_POPUP) != 0) {
-            auto* pPopup = new QMenu(ToQString(item.text), pLevel);
-            if (levels.empty()) {
+            QMenu* pParent = levels.empty() ? nullptr : levels.back().pMenu;
+            auto* pPopup =
+                new QMenu(ToQString(item.text), pParent != nullptr ? static_cast<QWidget*>(pParent)
+                                                                   : static_cast<QWidget*>(pBar));
+            if (pParent == nullptr) {
                 pBar->addMenu(pPopup);
             } else {
-                levels.back()->addMenu(pPopup);
+                pParent->addMenu(pPopup);
             }
             QObject::connect(pPopup, &QMenu::aboutToShow, pWidget,
                              [this, pPopup] { OnInitMenuPopup(pPopup); });
-            levels.push_back(pPopup);
-            continue; // a popup's end flag closes the popup's own level, after its items
+            levels.push_back({pPopup, bEnd});
+            continue;
         }
-        if (!levels.empty()) {
-            QAction* pAction = nullptr;
-            if ((item.flags & afx::MF_SEPARATOR) != 0 || (item.id == 0 && item.text.empty())) {
-                pAction = levels.back()->addSeparator();
-            } else {
-                pAction = levels.back()->addAction(ToQString(item.text));
-                const unsigned nID = item.id;
-                pAction->setProperty(kCommandProperty, nID);
-                // A menu command is carried out once the menu has closed, as a command
-                // message would be: a handler may then destroy the window that held the menu.
-                QObject::connect(pAction, &QAction::triggered, pWidget, [this, nID] {
-                    QMetaObject::invokeMethod(
-                        m_pWidget, [this, nID] { OnCommand(nID, CN_COMMAND); },
-                        Qt::QueuedConnection);
-                });
-            }
+        if (levels.empty()) {
+            bBarDone = bEnd;
+            continue; // a plain item on the bar itself has no place here
         }
-        if ((item.flags & afx::MF_END) != 0 && !levels.empty()) {
-            levels.pop_back();
+        QMenu* pLevel = levels.back().pMenu;
+        if ((item.flags & afx::MF_SEPARATOR) != 0 || (item.id == 0 && item.text.empty())) {
+            pLevel->addSeparator();
+        } else {
+            QAction* pAction = pLevel->addAction(ToQString(item.text));
+            const unsigned nID = item.id;
+            pAction->setProperty(kCommandProperty, nID);
+            // A menu command is carried out once the menu has closed, as a command message
+            // would be: its handler may then destroy the window that held the menu.
+            QObject::connect(pAction, &QAction::triggered, pWidget, [this, nID] {
+                QMetaObject::invokeMethod(
+                    m_pWidget, [this, nID] { OnCommand(nID, CN_COMMAND); }, Qt::QueuedConnection);
+            });
+        }
+        if (bEnd) {
+            closeLevel();
         }
     }
 

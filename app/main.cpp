@@ -1,0 +1,16 @@
+// pelk: the program's entry.
+
+#include "app/pelkapp.h"
+#include "framework/restypes.h"
+#include "framework/winapp.h"
+#include "res/templates.h"
+
+int main(int argc, char** argv) {
+    afx::AfxSetResources(&pelk::res::Resources());
+    // theApp made itself the current application during static initialisation; naming it
+    // here is what brings it into the program from the library it lives in.
+    if (AfxGetApp() != &theApp) {
+        return 1;
+    }
+    return AfxWinMain(argc, argv);
+}

@@ -1,0 +1,123 @@
+// Keys as the key preprocessing sees them: Qt keys turned into virtual-key codes with the
+// exact modifier state, and key tables matched the classic way.
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+
+#include <array>
+
+#include "framework/keys.h"
+#include "framework/restypes.h"
+
+using namespace afx;
+
+namespace {
+
+struct KeyRow {
+    const char* name;
+    int qtKey;
+    Qt::KeyboardModifiers qtMods;
+    std::uint16_t vk;
+    std::uint8_t mods;
+};
+
+// What a key press becomes. Shift+letter stays the letter key; the keypad modifier never
+// counts as a modifier, and only the keypad's digits and operators have codes of their own.
+constexpr std::array kKeyRows = {
+    KeyRow{"ctrl_n", Qt::Key_N, Qt::ControlModifier, 'N', FCONTROL},
+    KeyRow{"ctrl_shift_c", Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, 'C',
+           FCONTROL | FSHIFT},
+    KeyRow{"alt_backspace", Qt::Key_Backspace, Qt::AltModifier, VK_BACK, FALT},
+    KeyRow{"shift_delete", Qt::Key_Delete, Qt::ShiftModifier, VK_DELETE, FSHIFT},
+    KeyRow{"keypad_insert", Qt::Key_Insert, Qt::ControlModifier | Qt::KeypadModifier, VK_INSERT,
+           FCONTROL},
+    KeyRow{"f6", Qt::Key_F6, Qt::NoModifier, VK_F6, 0},
+    KeyRow{"shift_f6", Qt::Key_F6, Qt::ShiftModifier, VK_F6, FSHIFT},
+    KeyRow{"f24", Qt::Key_F24, Qt::NoModifier, 0x87, 0},
+    KeyRow{"backtab_is_tab", Qt::Key_Backtab, Qt::ShiftModifier, VK_TAB, FSHIFT},
+    KeyRow{"keypad_enter", Qt::Key_Enter, Qt::KeypadModifier, VK_RETURN, 0},
+    KeyRow{"digit", Qt::Key_7, Qt::NoModifier, '7', 0},
+    KeyRow{"keypad_digit", Qt::Key_7, Qt::KeypadModifier, 0x67, 0},
+    KeyRow{"keypad_plus", Qt::Key_Plus, Qt::KeypadModifier, 0x6B, 0},
+    KeyRow{"shifted_digit", Qt::Key_Exclam, Qt::ShiftModifier, '1', FSHIFT},
+    KeyRow{"meta_does_not_count", Qt::Key_C, Qt::ControlModifier | Qt::MetaModifier, 'C', FCONTROL},
+};
+
+TEST(ShellKeys, QtKeyPressBecomesVirtualKeyWithExactModifiers) {
+    for (const KeyRow& row : kKeyRows) {
+        SCOPED_TRACE(row.name);
+        QKeyEvent event(QEvent::KeyPress, row.qtKey, row.qtMods);
+        AfxKeyMsg msg;
+        ASSERT_TRUE(AfxKeyMessageFromEvent(event, msg));
+        EXPECT_EQ(msg.kind, AfxKeyMsg::Kind::KeyDown);
+        EXPECT_EQ(msg.vk, row.vk);
+        EXPECT_EQ(msg.mods, row.mods);
+        EXPECT_FALSE(msg.bRepeat);
+    }
+}
+
+TEST(ShellKeys, ReleaseRepeatAndKeysWithoutCode) {
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+    AfxKeyMsg msg;
+    ASSERT_TRUE(AfxKeyMessageFromEvent(release, msg));
+    EXPECT_EQ(msg.kind, AfxKeyMsg::Kind::KeyUp);
+
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier, QString(), true);
+    ASSERT_TRUE(AfxKeyMessageFromEvent(repeat, msg));
+    EXPECT_TRUE(msg.bRepeat);
+
+    QKeyEvent unknown(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
+    EXPECT_FALSE(AfxKeyMessageFromEvent(unknown, msg));
+    QKeyEvent media(QEvent::KeyPress, Qt::Key_VolumeUp, Qt::NoModifier);
+    EXPECT_FALSE(AfxKeyMessageFromEvent(media, msg));
+}
+
+// A table in the program's form: the same key with different modifiers, a key that is not a
+// virtual-key entry, and an entry after the one marked last.
+constexpr AccelEntry kEntries[] = {
+    {FVIRTKEY | FCONTROL, 'C', 100},
+    {FVIRTKEY | FSHIFT, VK_INSERT, 101},
+    {FVIRTKEY | FCONTROL, VK_INSERT, 102},
+    {FCONTROL, 'X', 103}, // a character entry: never matched by key
+    {FVIRTKEY, VK_F6, 104},
+    {FVIRTKEY | FSHIFT | FLASTENTRY, VK_F6, 105},
+    {FVIRTKEY, 'Q', 106}, // after the last entry: not part of the table
+};
+constexpr AccelTable kTable{2, kEntries};
+
+struct MatchRow {
+    const char* name;
+    std::uint16_t vk;
+    std::uint8_t mods;
+    unsigned cmd; // 0: no match
+};
+
+constexpr std::array kMatchRows = {
+    MatchRow{"ctrl_c", 'C', FCONTROL, 100},
+    MatchRow{"ctrl_shift_c_is_not_ctrl_c", 'C', FCONTROL | FSHIFT, 0},
+    MatchRow{"ctrl_alt_c_is_not_ctrl_c", 'C', FCONTROL | FALT, 0},
+    MatchRow{"plain_c", 'C', 0, 0},
+    MatchRow{"shift_insert", VK_INSERT, FSHIFT, 101},
+    MatchRow{"ctrl_insert", VK_INSERT, FCONTROL, 102},
+    MatchRow{"ctrl_shift_insert", VK_INSERT, FCONTROL | FSHIFT, 0},
+    MatchRow{"character_entry_ignored", 'X', FCONTROL, 0},
+    MatchRow{"f6", VK_F6, 0, 104},
+    MatchRow{"shift_f6_last_entry", VK_F6, FSHIFT, 105},
+    MatchRow{"beyond_last_entry", 'Q', 0, 0},
+};
+
+TEST(ShellKeys, KeyTableMatchesVirtualKeysWithExactModifiers) {
+    for (const MatchRow& row : kMatchRows) {
+        SCOPED_TRACE(row.name);
+        const AccelEntry* pEntry = AfxMatchAccel(kTable, row.vk, row.mods);
+        if (row.cmd == 0) {
+            EXPECT_EQ(pEntry, nullptr);
+        } else {
+            ASSERT_NE(pEntry, nullptr);
+            EXPECT_EQ(pEntry->cmd, row.cmd);
+        }
+    }
+}
+
+} // namespace
