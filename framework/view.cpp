@@ -128,7 +128,9 @@ void CView::OnUpdate(CView* /*pSender*/, long /*lHint*/, void* /*pHint*/) {
 }
 
 void CView::OnActivateView(bool bActivate, CView* pActivateView, CView* /*pDeactiveView*/) {
-    if (bActivate && pActivateView == this && m_pWidget != nullptr) {
+    // The active view takes the focus, unless one of its controls has it already.
+    if (bActivate && pActivateView == this && m_pWidget != nullptr &&
+        !m_pWidget->isAncestorOf(QApplication::focusWidget())) {
         m_pWidget->setFocus(Qt::ActiveWindowFocusReason);
     }
 }
