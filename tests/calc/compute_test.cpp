@@ -1,0 +1,380 @@
+// The current-loop calculation: the worked examples as typed texts and the exact result line,
+// in both forms of the extended arithmetic; the inputs that have no result; and the rules
+// themselves on many random inputs.
+
+#include "calc/calc.h"
+#include "calc/loop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace pelk::calc {
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+float Frequency(const char* text) {
+    float f = 0.0f;
+    EXPECT_TRUE(ScanFrequency(text, f)) << text;
+    return f;
+}
+
+float Length(const char* text) {
+    float l = 0.0f;
+    EXPECT_TRUE(ParseLength(text, l)) << text;
+    return l;
+}
+
+// A value printed with n decimals stands for every float within half a unit of its last digit.
+::testing::AssertionResult Shows(float value, const char* printed) {
+    const double expected = std::stod(printed);
+    const char* point = std::strchr(printed, '.');
+    const int decimals = point == nullptr ? 0 : static_cast<int>(std::strlen(point + 1));
+    const double tolerance = 0.5 * std::pow(10.0, -decimals);
+    if (std::fabs(static_cast<double>(value) - expected) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << value << " is not " << printed;
+}
+
+std::string ArithmeticTestName(const ::testing::TestParamInfo<Arithmetic>& info) {
+    return info.param == Arithmetic::Hardware ? "Hardware" : "Software";
+}
+
+class ComputeForm : public ::testing::TestWithParam<Arithmetic> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Arithmetic::Hardware && !HasHardwareExtended()) {
+            GTEST_SKIP() << "no x87 extended arithmetic here";
+        }
+    }
+
+    Outcome Run(float f, float l, LineType line, Working& out) const {
+        return ComputeWith(GetParam(), f, l, line, out);
+    }
+};
+
+struct Example {
+    const char* name;
+    const char* frequency;
+    const char* length;
+    LineType line;
+    const char* wavelengths; // W as stored, as printed
+    const char* loopFraction;
+    const char* resultLine;
+};
+
+// The worked examples. In the 7.15 MHz, 66.5 ft row q is about 0.508: the steps neither lift
+// nor fold it.
+const Example kExamples[] = {
+    {"ladder_7_15_135", "7.15", "135", kLadderLine, "1.03125", "0.24348716",
+     "30.2  92.1  154.1  216.0  278.0  340.0  401.9  463.9"},
+    {"twinlead_7_15_135", "7.15", "135", kTwinlead, "1.03125", "0.24348716",
+     "26.8  81.8  136.9  191.9  246.9  302.0  357.0  412.0"},
+    {"ladder_4_234_exactly_one", "4", "234", kLadderLine, "1.0", "0.25",
+     "55.4  166.1  276.9  387.6  498.4  609.1  719.9  830.6"},
+    {"twinlead_4_234", "4", "234", kTwinlead, "1.0", "0.25",
+     "49.2  147.6  245.9  344.3  442.7  541.1  639.4  737.8"},
+    {"ladder_3_5_60_lifted", "3.5", "60", kLadderLine, "1.2243590", "0.19773705",
+     "50.1  176.6  303.2  429.8  556.3  682.9  809.5  936.1"},
+    {"ladder_28_4_135_folded_three_times", "28.4", "135", kLadderLine, "1.0961537", "0.22960699",
+     "7.2  22.8  38.4  54.0  69.6  85.2  100.8  116.4"},
+    {"ladder_7_15_0_lifted_from_zero", "7.15", "0", kLadderLine, "1.0", "0.25",
+     "31.0  92.9  154.9  216.9  278.8  340.8  402.7  464.7"},
+    {"ladder_7_15_65_4_below_fold", "7.15", "65.4", kLadderLine, "1.4995834", "0.00048864",
+     "0.1  62.0  124.0  185.9  247.9  309.9  371.8  433.8"},
+    {"ladder_7_15_66_5_neither_lifted_nor_folded", "7.15", "66.5", kLadderLine, "0.50798613",
+     "0.48461950", "60.1  122.0  184.0  245.9  307.9  369.8  431.8  493.8"},
+    {"ladder_negative_frequency", "-7.15", "135", kLadderLine, "-0.03125", "0.19743837",
+     "-24.5  -86.4  -148.4  -210.3  -272.3  -334.3  -396.2  -458.2"},
+    {"ladder_negative_length", "7.15", "-135", kLadderLine, "-0.03125", "0.19743837",
+     "24.5  86.4  148.4  210.3  272.3  334.3  396.2  458.2"},
+    {"no_button_selected_is_twinlead", "7.15", "135", -1, "1.03125", "0.24348716",
+     "26.8  81.8  136.9  191.9  246.9  302.0  357.0  412.0"},
+};
+
+TEST_P(ComputeForm, WorkedExamples) {
+    for (const Example& e : kExamples) {
+        SCOPED_TRACE(e.name);
+        Working w;
+        ASSERT_EQ(Run(Frequency(e.frequency), Length(e.length), e.line, w), Outcome::Ok);
+        EXPECT_TRUE(Shows(w.wavelengths, e.wavelengths));
+        EXPECT_TRUE(Shows(w.loopFraction, e.loopFraction));
+        EXPECT_EQ(w.lineConstant, e.line == kLadderLine ? 886.0f : 787.0f);
+        EXPECT_EQ(w.imaxIndex, 8);
+        EXPECT_EQ(FormatImaxLine(w.imax), e.resultLine);
+    }
+}
+
+// Inputs where plain 64-bit arithmetic gives another result line (found by
+// bench/calc/binary64_search); the line here is the extended one, the program's.
+struct Boundary {
+    const char* name;
+    const char* frequency;
+    const char* length;
+    LineType line;
+    const char* resultLine;
+};
+
+const Boundary kBoundaries[] = {
+    {"ladder_26_949_187", "26.949", "187", kLadderLine,
+     "4.3  20.7  37.2  53.6  70.1  86.5  102.9  119.4"},
+    {"ladder_3_524_255", "3.524", "255", kLadderLine,
+     "64.9  190.7  316.4  442.1  567.8  693.5  819.2  944.9"},
+    {"twinlead_25_349_273", "25.349", "273", kTwinlead,
+     "3.9  19.4  34.9  50.4  66.0  81.5  97.0  112.5"},
+    {"twinlead_20_3388_299", "20.3388", "299", kTwinlead,
+     "0.2  19.6  38.9  58.3  77.6  97.0  116.3  135.6"},
+    {"ladder_13_1_108_75", "13.1", "108.75", kLadderLine,
+     "31.2  65.0  98.8  132.6  166.4  200.3  234.1  267.9"},
+    {"ladder_23_617_146_75", "23.617", "146.75", kLadderLine,
+     "12.2  31.0  49.8  68.5  87.3  106.0  124.8  143.6"},
+};
+
+TEST_P(ComputeForm, InputsWhere64BitArithmeticDiffers) {
+    for (const Boundary& b : kBoundaries) {
+        SCOPED_TRACE(b.name);
+        const float f = Frequency(b.frequency);
+        const float l = Length(b.length);
+        Working extended;
+        Working binary64;
+        ASSERT_EQ(Run(f, l, b.line, extended), Outcome::Ok);
+        ASSERT_EQ(ComputeWith(Arithmetic::Binary64, f, l, b.line, binary64), Outcome::Ok);
+        EXPECT_EQ(FormatImaxLine(extended.imax), b.resultLine);
+        EXPECT_NE(FormatImaxLine(binary64.imax), b.resultLine);
+    }
+}
+
+// The worked examples do not depend on the extended format: 64-bit arithmetic gives them too.
+TEST(Compute, WorkedExamplesHoldIn64BitArithmetic) {
+    for (const Example& e : kExamples) {
+        SCOPED_TRACE(e.name);
+        Working w;
+        ASSERT_EQ(
+            ComputeWith(Arithmetic::Binary64, Frequency(e.frequency), Length(e.length), e.line, w),
+            Outcome::Ok);
+        EXPECT_EQ(FormatImaxLine(w.imax), e.resultLine);
+    }
+}
+
+TEST(Compute, UsesTheDefaultArithmetic) {
+    Working a;
+    Working b;
+    ASSERT_EQ(Compute(7.15f, 135.0f, kLadderLine, a), Outcome::Ok);
+    ASSERT_EQ(ComputeWith(DefaultArithmetic(), 7.15f, 135.0f, kLadderLine, b), Outcome::Ok);
+    EXPECT_EQ(a.imax, b.imax);
+}
+
+struct Refusal {
+    const char* name;
+    float frequency;
+    float length;
+    Outcome outcome;
+};
+
+const Refusal kRefusals[] = {
+    {"no_frequency", 0.0f, 135.0f, Outcome::NoFrequency},
+    {"negative_zero_frequency", -0.0f, 135.0f, Outcome::NoFrequency},
+    {"no_frequency_before_a_bad_length", 0.0f, kInf, Outcome::NoFrequency},
+    {"infinite_frequency", kInf, 135.0f, Outcome::OutOfRange},
+    {"negative_infinite_frequency", -kInf, 135.0f, Outcome::OutOfRange},
+    {"nan_frequency", std::numeric_limits<float>::quiet_NaN(), 135.0f, Outcome::OutOfRange},
+    {"infinite_length", 7.15f, kInf, Outcome::OutOfRange},
+    {"nan_length", 7.15f, std::numeric_limits<float>::quiet_NaN(), Outcome::OutOfRange},
+    {"quotient_beyond_32_bits", 3e38f, 3e38f, Outcome::OutOfRange},
+    {"negative_quotient_beyond_32_bits", -3e38f, 3e38f, Outcome::OutOfRange},
+    {"count_of_2_24", 936.0f, 16777216.0f, Outcome::OutOfRange},
+    {"count_far_beyond_2_24", 7.15f, 3e9f, Outcome::OutOfRange},
+    {"negative_count_of_2_24_after_the_lift", 936.0f, -16777218.0f, Outcome::OutOfRange},
+    {"negative_count_where_the_tangent_gives_up", 936.0f, -1e9f, Outcome::OutOfRange},
+    {"positions_beyond_32_bits", 1e-40f, 135.0f, Outcome::OutOfRange},
+};
+
+TEST_P(ComputeForm, RefusesInputsWithoutResultAndKeepsTheOldOne) {
+    for (const Refusal& r : kRefusals) {
+        SCOPED_TRACE(r.name);
+        Working kept;
+        ASSERT_EQ(Run(7.15f, 135.0f, kLadderLine, kept), Outcome::Ok);
+        Working w = kept;
+        EXPECT_EQ(Run(r.frequency, r.length, kLadderLine, w), r.outcome);
+        EXPECT_EQ(w.imax, kept.imax);
+        EXPECT_EQ(w.wavelengths, kept.wavelengths);
+        EXPECT_EQ(w.loopFraction, kept.loopFraction);
+    }
+}
+
+// The last counts below 2^24 still have a result, after the lift on the negative side.
+TEST_P(ComputeForm, CountsJustBelowTheLimit) {
+    Working w;
+    ASSERT_EQ(Run(936.0f, 16777215.0f, kLadderLine, w), Outcome::Ok);
+    EXPECT_EQ(w.wavelengths, 1.0f); // 2^24 - 1 folds to exactly one wavelength
+    ASSERT_EQ(Run(936.0f, -16777216.0f, kLadderLine, w), Outcome::Ok);
+    EXPECT_EQ(w.wavelengths, -16777215.0f); // lifted once, not folded
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, ComputeForm,
+                         ::testing::Values(Arithmetic::Hardware, Arithmetic::Software),
+                         ArithmeticTestName);
+
+TEST(LoopTangent, GivesZeroFromTwoToTheThirtyOneOn) {
+    struct Case {
+        const char* name;
+        double argument;
+        double tangent;
+    };
+    const Case cases[] = {
+        {"two_to_the_31", 2147483648.0, 0.0},
+        {"minus_two_to_the_31", -2147483648.0, 0.0},
+        {"far_beyond", 1e300, 0.0},
+        {"infinity", std::numeric_limits<double>::infinity(), 0.0},
+        {"minus_infinity", -std::numeric_limits<double>::infinity(), 0.0},
+        {"just_below", 2147483647.0, std::tan(2147483647.0)},
+        {"two_to_the_27_still_evaluated", 134217728.0, std::tan(134217728.0)},
+        {"the_7_15_mhz_argument", 0.078125, std::tan(0.078125)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LoopTangent(c.argument), c.tangent);
+    }
+}
+
+// The fields of a result line.
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t gap = line.find("  ", start);
+        fields.push_back(line.substr(start, gap - start));
+        if (gap == std::string::npos) {
+            return fields;
+        }
+        start = gap + 2;
+    }
+}
+
+// Random frequencies and lengths over the whole range a float can hold, both signs.
+class RandomInputs : public ::testing::Test {
+protected:
+    float Magnitude(float low, float high) {
+        return std::exp2(
+            std::uniform_real_distribution<float>(std::log2(low), std::log2(high))(m_rng));
+    }
+    float Sign() { return (m_rng() & 1) != 0 ? -1.0f : 1.0f; }
+    std::mt19937_64 m_rng{0xF01Du};
+};
+
+TEST_F(RandomInputs, FoldKeepsTheCountInItsBandForInputsOfOneSign) {
+    for (int i = 0; i < 200000; ++i) {
+        const float sign = Sign();
+        const float f = sign * Magnitude(1e-3f, 1e4f);
+        const float l = sign * Magnitude(1e-3f, 1e7f);
+        Working w;
+        if (Compute(f, l, kLadderLine, w) != Outcome::Ok) {
+            continue;
+        }
+        ASSERT_GE(w.wavelengths, 0.5f) << f << " MHz, " << l << " ft";
+        ASSERT_LT(w.wavelengths, 1.5f) << f << " MHz, " << l << " ft";
+        ASSERT_GE(w.loopFraction, -0.0005f);
+        ASSERT_LE(w.loopFraction, 0.5005f);
+    }
+}
+
+TEST_F(RandomInputs, PositionsFollowEveryHalfLineWavelength) {
+    for (int i = 0; i < 200000; ++i) {
+        const float f = Sign() * Magnitude(0.5f, 100.0f);
+        const float l = Sign() * Magnitude(1.0f, 1e5f);
+        const LineType line = static_cast<LineType>(i & 1);
+        Working w;
+        ASSERT_EQ(Compute(f, l, line, w), Outcome::Ok);
+        const double half = w.lineConstant * 0.5 / static_cast<double>(f);
+        ASSERT_NEAR(w.imax[0], w.lineConstant / static_cast<double>(f) * w.loopFraction,
+                    std::fabs(static_cast<double>(w.imax[0])) * 1e-7 + 1e-30);
+        for (std::size_t k = 0; k + 1 < w.imax.size(); ++k) {
+            // Each position is rounded once to 32 bits: half a unit of its last place.
+            const double a = w.imax[k];
+            const double b = w.imax[k + 1];
+            const double rounding = (std::fabs(a) + std::fabs(b)) * 0x1p-24 * 1.000001;
+            ASSERT_NEAR(b - a, half, rounding) << f << " MHz, " << l << " ft, position " << k;
+        }
+    }
+}
+
+TEST_F(RandomInputs, NegativeFrequencyMirrorsNegativeLength) {
+    for (int i = 0; i < 100000; ++i) {
+        const float f = Magnitude(0.5f, 100.0f);
+        const float l = Magnitude(0.01f, 1e5f);
+        Working negativeFrequency;
+        Working negativeLength;
+        ASSERT_EQ(Compute(-f, l, kLadderLine, negativeFrequency), Outcome::Ok);
+        ASSERT_EQ(Compute(f, -l, kLadderLine, negativeLength), Outcome::Ok);
+        ASSERT_EQ(negativeFrequency.wavelengths, negativeLength.wavelengths);
+        ASSERT_EQ(negativeFrequency.loopFraction, negativeLength.loopFraction);
+        for (std::size_t k = 0; k < 8; ++k) {
+            ASSERT_EQ(negativeFrequency.imax[k], -negativeLength.imax[k]) << f << ", " << l;
+        }
+        // So each field of one line is the other's with its sign turned ("-0.0" included;
+        // only a zero position is "0.0" on both).
+        const std::vector<std::string> mirror = Fields(FormatImaxLine(negativeFrequency.imax));
+        const std::vector<std::string> fields = Fields(FormatImaxLine(negativeLength.imax));
+        ASSERT_EQ(mirror.size(), 8u);
+        ASSERT_EQ(fields.size(), 8u);
+        for (std::size_t k = 0; k < 8; ++k) {
+            const std::string& b = fields[k];
+            const std::string expected = negativeLength.imax[k] == 0.0f ? b
+                                         : b[0] == '-'                  ? b.substr(1)
+                                                                        : "-" + b;
+            ASSERT_EQ(mirror[k], expected) << f << " MHz, " << l << " ft";
+        }
+    }
+}
+
+TEST_F(RandomInputs, OneStepFoldEqualsTheLoop) {
+    for (int i = 0; i < 200000; ++i) {
+        // Every binade from 1.5 up to 2^24, and the integers and halves among them.
+        float w = Magnitude(1.5f, 16777215.0f);
+        if (i % 4 == 0) {
+            w = std::floor(w) + (i % 8 == 0 ? 0.5f : 0.0f);
+        }
+        if (w < 1.5f) {
+            w = 1.5f;
+        }
+        float looped = w;
+        // The loop is long only for large counts; step down by whole binades of 2^k to keep
+        // the test quick, each step exact below 2^24 as the single subtractions are.
+        while (looped >= 1.5f) {
+            float step = 1.0f;
+            while (looped - step * 2.0f >= 1.5f) {
+                step *= 2.0f;
+            }
+            looped -= step;
+        }
+        ASSERT_EQ(FoldWavelengths(w), looped) << w;
+    }
+    EXPECT_EQ(FoldWavelengths(1.5f), 0.5f);
+    EXPECT_EQ(FoldWavelengths(2.5f), 0.5f);
+    EXPECT_EQ(FoldWavelengths(16777215.0f), 1.0f);
+    EXPECT_EQ(FoldWavelengths(std::nextafter(1.5f, 0.0f)), std::nextafter(1.5f, 0.0f));
+}
+
+TEST(Compute, EveryLineTypeButZeroIsTwinlead) {
+    Working twinlead;
+    ASSERT_EQ(Compute(7.15f, 135.0f, kTwinlead, twinlead), Outcome::Ok);
+    for (const LineType line : {LineType{-1}, LineType{2}, LineType{-32768}, LineType{32767}}) {
+        Working w;
+        ASSERT_EQ(Compute(7.15f, 135.0f, line, w), Outcome::Ok);
+        EXPECT_EQ(w.lineConstant, 787.0f) << line;
+        EXPECT_EQ(w.imax, twinlead.imax) << line;
+    }
+}
+
+} // namespace
+} // namespace pelk::calc
