@@ -678,6 +678,20 @@ void PelkViewTest::scrollBarsWhenSmallerThanTheForm() {
     QTest::mouseClick(pBar, Qt::LeftButton, {}, addPage.center());
     QCOMPARE(pBar->value(), line.cx + page.cx);
 
+    // Dragging the bar's box scrolls the form along while the box moves.
+    pBar->setValue(0);
+    option.sliderPosition = 0;
+    option.sliderValue = 0;
+    const QRect box = pBar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                    QStyle::SC_ScrollBarSlider, pBar);
+    QTest::mousePress(pBar, Qt::LeftButton, {}, box.center());
+    QTest::mouseMove(pBar, box.center() + QPoint(box.width() / 2, 0));
+    const int dragged = pBar->value();
+    QVERIFY(dragged > 0);
+    QCOMPARE(form.view->GetFormWidget()->pos(), QPoint(-dragged, 0));
+    QTest::mouseRelease(pBar, Qt::LeftButton, {}, box.center() + QPoint(box.width() / 2, 0));
+    QCOMPARE(form.view->GetScrollPosition(), (AfxSize{dragged, 0}));
+
     // Growing the window to just the form's size (and the thin border) takes the bar away
     // and puts the form back in place.
     const int border = form.ScrollArea()->frameWidth() * 2;
