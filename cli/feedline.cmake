@@ -5,6 +5,7 @@ if(NOT TARGET pelk_feedline AND TARGET pelk::calc)
     find_package(CLI11 REQUIRED)
     add_library(pelk_feedline STATIC
         ${CMAKE_CURRENT_LIST_DIR}/feedline.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/feedline_file.cpp
         ${CMAKE_CURRENT_LIST_DIR}/feedline_format.cpp
         ${CMAKE_CURRENT_LIST_DIR}/feedline_options.cpp
         ${CMAKE_CURRENT_LIST_DIR}/feedline_svg.cpp)

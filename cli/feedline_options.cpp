@@ -1,5 +1,6 @@
 #include "cli/feedline_options.h"
 
+#include "cli/feedline_file.h"
 #include "cli/feedline_format.h"
 #include "cli/feedline_svg.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The band map as an SVG picture, and the file writer that puts it on disk.
+// The band map as an SVG picture.
 
 #include "cli/feedline.h"
 
@@ -15,12 +15,5 @@ std::string BandMapSvg(const FeedlineReport& report, const Units& units);
 
 // Text made safe for XML character data and attribute values.
 std::string XmlEscape(std::string_view text);
-
-// Replaces the file at `path` by `contents` all at once: a temporary file in the same
-// folder, flushed to disk, then renamed over it, so a failure never leaves part of a file.
-// Refuses anything at `path` that is not a regular file (a folder, a device, a pipe, a
-// symbolic link). An existing file keeps its permissions. Returns "" on success, otherwise
-// the reason.
-std::string ReplaceFile(const std::string& path, std::string_view contents);
 
 } // namespace pelk::cli

@@ -2,6 +2,7 @@
 // the writer that puts it on disk whole or not at all.
 #include "cli/feedline_svg.h"
 
+#include "cli/feedline_file.h"
 #include "cli/feedline_format.h"
 
 #include "mini_parsers.h"
