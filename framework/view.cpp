@@ -41,6 +41,8 @@ public:
     // The form keeps the last control that held the focus inside it; the view's own focus
     // is handed on to it, or to the first tab stop the first time.
     QPointer<QWidget> m_pLastFocus;
+    QMetaObject::Connection m_focusLink; // keeps m_pLastFocus; cut before the members go
+    ~AfxScrollArea() override { QObject::disconnect(m_focusLink); }
     bool m_bForm = false;
 
     void ForgetView() { m_pView = nullptr; }
@@ -304,12 +306,12 @@ bool CFormView::Create(CWnd* pParentWnd, unsigned nID, bool bBorder) {
 
     // The last control that held the focus inside the form, so that the focus goes back to
     // it when the view gets the focus again.
-    QObject::connect(qApp, &QApplication::focusChanged, pArea,
-                     [pArea, pForm](QWidget* /*pOld*/, QWidget* pNow) {
-                         if (pNow != nullptr && pForm->isAncestorOf(pNow)) {
-                             pArea->m_pLastFocus = pNow;
-                         }
-                     });
+    pArea->m_focusLink = QObject::connect(qApp, &QApplication::focusChanged, pArea,
+                                          [pArea, pForm](QWidget* /*pOld*/, QWidget* pNow) {
+                                              if (pNow != nullptr && pForm->isAncestorOf(pNow)) {
+                                                  pArea->m_pLastFocus = pNow;
+                                              }
+                                          });
     pArea->show();
     return true;
 }

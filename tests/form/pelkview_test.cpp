@@ -89,6 +89,7 @@ private slots:
     void scrollSizesFollowTheForm();
     void scrollBarsWhenSmallerThanTheForm();
     void formFocusReturnsToItsLastControl();
+    void registeredAsRunTimeClass();
 };
 
 void PelkViewTest::startsWithItsInitialValues() {
@@ -713,6 +714,26 @@ void PelkViewTest::formFocusReturnsToItsLastControl() {
     QCOMPARE(QApplication::focusWidget(), other.get());
     form.view->GetSafeWidget()->setFocus();
     QCOMPARE(QApplication::focusWidget(), form.Length());
+}
+
+void PelkViewTest::registeredAsRunTimeClass() {
+    const CRuntimeClass* pClass = CRuntimeClass::FromName("CPelkView");
+    QVERIFY(pClass != nullptr);
+    QCOMPARE(pClass, RUNTIME_CLASS(CPelkView));
+    // The base chain, as the template's class names it.
+    QStringList chain;
+    for (const CRuntimeClass* p = pClass; p != nullptr; p = p->GetBaseClass()) {
+        chain << QString::fromLatin1(p->m_lpszClassName);
+    }
+    QCOMPARE(chain,
+             (QStringList{"CPelkView", "CFormView", "CScrollView", "CView", "CWnd", "CCmdTarget"}));
+    // Made by class, as the document template makes it.
+    std::unique_ptr<CCmdTarget> pObject(pClass->CreateObject());
+    auto* pView = dynamic_cast<CPelkView*>(pObject.get());
+    QVERIFY(pView != nullptr);
+    QCOMPARE(pView->GetTemplateId(), IDD_PELK_FORM);
+    QCOMPARE(pView->m_fLength, 0.0f);
+    QCOMPARE(pView->m_nLineType, std::int16_t{0});
 }
 
 QTEST_MAIN(PelkViewTest)
