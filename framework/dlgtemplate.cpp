@@ -6,13 +6,13 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
 #include <QString>
-#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -22,8 +22,23 @@
 namespace afx {
 namespace {
 
-constexpr const char* kStyleProperty = "afxStyle";
-constexpr const char* kIndexProperty = "afxIndex";
+// What the template said about each control it made: its style and its place in the
+// creation order. Kept by widget and dropped when the widget goes.
+struct ControlMark {
+    std::uint32_t style = 0;
+    int index = 0;
+};
+
+QHash<const QWidget*, ControlMark>& Marks() {
+    static QHash<const QWidget*, ControlMark> marks;
+    return marks;
+}
+
+void Mark(QWidget* pControl, ControlMark mark) {
+    Marks().insert(pControl, mark);
+    QObject::connect(pControl, &QObject::destroyed, pControl,
+                     [pControl](QObject*) { Marks().remove(pControl); });
+}
 
 QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -173,10 +188,8 @@ std::vector<QWidget*> AfxCreateDialogControls(QWidget* pParent, const DialogTemp
         }
         pControl->setGeometry(place);
         AfxSetDlgCtrlID(pControl, item.id);
-        pControl->setProperty(kStyleProperty,
-                              QVariant::fromValue(item.style | (bGroupStart ? WS_GROUP : 0u)));
-        pControl->setProperty(kIndexProperty,
-                              QVariant::fromValue(static_cast<int>(controls.size())));
+        Mark(pControl,
+             {item.style | (bGroupStart ? WS_GROUP : 0u), static_cast<int>(controls.size())});
         pControl->setAccessibleName(
             ToQString(item.accessibleName.empty() ? item.text : item.accessibleName));
         pControl->setVisible((item.style & WS_VISIBLE) != 0);
@@ -192,23 +205,29 @@ std::vector<QWidget*> AfxCreateDialogControls(QWidget* pParent, const DialogTemp
 }
 
 std::vector<QWidget*> AfxGetDialogControls(const QWidget* pParent) {
-    std::vector<QWidget*> controls;
-    if (pParent == nullptr) {
-        return controls;
-    }
-    for (QObject* pChild : pParent->children()) {
-        if (pChild->isWidgetType() && pChild->property(kIndexProperty).isValid()) {
-            controls.push_back(static_cast<QWidget*>(pChild));
+    std::vector<std::pair<int, QWidget*>> marked;
+    if (pParent != nullptr) {
+        for (QObject* pChild : pParent->children()) {
+            if (!pChild->isWidgetType()) {
+                continue;
+            }
+            auto* pWidget = static_cast<QWidget*>(pChild);
+            if (auto it = Marks().constFind(pWidget); it != Marks().constEnd()) {
+                marked.emplace_back(it->index, pWidget);
+            }
         }
     }
-    std::sort(controls.begin(), controls.end(), [](const QWidget* a, const QWidget* b) {
-        return a->property(kIndexProperty).toInt() < b->property(kIndexProperty).toInt();
-    });
+    std::sort(marked.begin(), marked.end());
+    std::vector<QWidget*> controls;
+    controls.reserve(marked.size());
+    for (const auto& entry : marked) {
+        controls.push_back(entry.second);
+    }
     return controls;
 }
 
 std::uint32_t AfxGetControlStyle(const QWidget* pControl) {
-    return pControl != nullptr ? pControl->property(kStyleProperty).toUInt() : 0;
+    return pControl != nullptr ? Marks().value(pControl).style : 0;
 }
 
 bool AfxIsGroupStart(const QWidget* pControl) {

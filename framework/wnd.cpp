@@ -8,7 +8,6 @@
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QString>
-#include <QVariant>
 #include <QWidget>
 
 #if __has_include("framework/frame.h")
@@ -17,9 +16,13 @@
 #endif
 
 namespace {
-// The control id of a plain widget lives in a dynamic property; program windows keep theirs
-// there as well, so that GetDlgItem finds both alike.
-constexpr const char* kCtrlIdProperty = "afxCtrlId";
+// Control ids by widget, for plain widgets and program windows alike, so that GetDlgItem
+// finds both. A table rather than a Qt property: a property look-up first walks the class's
+// own properties by name, which made every exchange several times slower.
+QHash<const QWidget*, unsigned>& ControlIds() {
+    static QHash<const QWidget*, unsigned> ids;
+    return ids;
+}
 
 // Program objects by widget. One thread only, as the whole program.
 QHash<const QWidget*, CWnd*>& WindowMap() {
@@ -208,17 +211,20 @@ bool CWnd::DestroyWindow() {
 }
 
 void AfxSetDlgCtrlID(QWidget* pWidget, unsigned nID) {
-    if (pWidget != nullptr) {
-        pWidget->setProperty(kCtrlIdProperty, QVariant::fromValue(nID));
+    if (pWidget == nullptr) {
+        return;
     }
+    if (auto it = ControlIds().find(pWidget); it != ControlIds().end()) {
+        *it = nID;
+        return;
+    }
+    ControlIds().insert(pWidget, nID);
+    QObject::connect(pWidget, &QObject::destroyed, pWidget,
+                     [pWidget](QObject*) { ControlIds().remove(pWidget); });
 }
 
 unsigned AfxGetDlgCtrlID(const QWidget* pWidget) {
-    if (pWidget == nullptr) {
-        return 0;
-    }
-    const QVariant id = pWidget->property(kCtrlIdProperty);
-    return id.isValid() ? id.toUInt() : 0;
+    return pWidget != nullptr ? ControlIds().value(pWidget, 0u) : 0u;
 }
 
 std::string AfxGetWidgetText(const QWidget* pWidget) {
