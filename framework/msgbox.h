@@ -1,7 +1,8 @@
 #pragma once
-// Message boxes. Every box of the program goes through one operation: the application's
-// DoMessageBox (CWinApp) is installed as that operation; tests install their own, so no test
-// ever blocks on a modal box.
+// Message boxes. Every box of the program goes through one operation: the one installed with
+// AfxSetMessageBoxProc if any (tests install their own, so no test ever blocks on a modal
+// box), else the application's DoMessageBox (CWinApp), else, before there is an application,
+// a plain box captioned with the application title of the string table.
 
 #include <functional>
 #include <string_view>
