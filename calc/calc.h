@@ -44,6 +44,8 @@ Outcome Compute(float frequency, float lengthFeet, LineType lineType, Working& o
 std::string FormatImaxLine(const std::array<float, 8>& imax);
 // One field of the line, appended to `out`.
 void AppendField(std::string& out, double value);
+// The result line appended to `out`, as FormatImaxLine gives it.
+void AppendImaxLine(std::string& out, const std::array<float, 8>& imax);
 
 // Scans a frequency text the lenient way: leading white space, a number, anything after it
 // ignored. Returns true and sets `frequency` when a number was recognised; otherwise

@@ -5,8 +5,10 @@
 #include "calc/calc.h"
 #include "calc/decimal.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace pelk::calc {
@@ -33,23 +35,91 @@ bool AppendSpecial(std::string& out, double value) {
     return false;
 }
 
-// Writes a value given in tenths: "0.3", "1234.5".
-void AppendTenths(std::string& out, bool negative, std::uint64_t tenths) {
-    char text[24];
-    char* end = text + sizeof text;
-    char* p = end;
-    *--p = static_cast<char>('0' + tenths % 10);
-    *--p = '.';
-    std::uint64_t whole = tenths / 10;
-    do {
-        *--p = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
+// Writes a value given in tenths ("0.3", "1234.5") at dest; returns the end.
+char* WriteTenths(char* dest, bool negative, std::uint64_t tenths) {
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
+                                     "25262728293031323334353637383940414243444546474849"
+                                     "50515253545556575859606162636465666768697071727374"
+                                     "75767778798081828384858687888990919293949596979899";
     if (negative) {
-        *--p = '-';
+        *dest++ = '-';
     }
-    out.append(p, end);
+    static constexpr std::uint64_t kPowers[] = {1,
+                                                10,
+                                                100,
+                                                1000,
+                                                10000,
+                                                100000,
+                                                1000000,
+                                                10000000,
+                                                100000000,
+                                                1000000000,
+                                                10000000000,
+                                                100000000000,
+                                                1000000000000,
+                                                10000000000000,
+                                                100000000000000,
+                                                1000000000000000,
+                                                10000000000000000,
+                                                100000000000000000,
+                                                1000000000000000000};
+    std::uint64_t whole = tenths / 10;
+    std::size_t digits = 1;
+    while (digits < std::size(kPowers) && whole >= kPowers[digits]) {
+        ++digits;
+    }
+    char* p = dest + digits;
+    char* const end = p + 2;
+    p[0] = '.';
+    p[1] = static_cast<char>('0' + tenths % 10);
+    while (whole >= 100) {
+        const auto pair = static_cast<std::size_t>(whole % 100) * 2;
+        whole /= 100;
+        *--p = kPairs[pair + 1];
+        *--p = kPairs[pair];
+    }
+    if (whole >= 10) {
+        const auto pair = static_cast<std::size_t>(whole) * 2;
+        *--p = kPairs[pair + 1];
+        *--p = kPairs[pair];
+    } else {
+        *--p = static_cast<char>('0' + whole);
+    }
+    return end;
 }
+
+// The field of a 32-bit value below the short-road limit, at dest (room for kShortField
+// characters); nullptr for any other value, which takes the digit-string road.
+char* WriteShortField(char* dest, double value) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude > 0.0 && magnitude < kShortRoadLimit &&
+          static_cast<double>(static_cast<float>(magnitude)) == magnitude)) {
+        return nullptr;
+    }
+    // A 32-bit value m * 2^e (m below 2^24) times ten is exact in whole-number arithmetic,
+    // and so are its whole part and fraction. Its distance from a halfway point is a multiple
+    // of its last bit, far more than half a unit of the sixteenth digit, so the sixteen-digit
+    // rounding cannot change the outcome: the field is the value rounded to tenths, halfway
+    // away from zero.
+    const auto bits = std::bit_cast<std::uint32_t>(static_cast<float>(magnitude));
+    const int biased = static_cast<int>(bits >> 23);
+    const std::uint64_t significand =
+        biased == 0 ? (bits & 0x7FFFFFu) : ((bits & 0x7FFFFFu) | 0x800000u);
+    const int exponent = (biased == 0 ? 1 : biased) - 127 - 23;
+    const std::uint64_t scaled = significand * 10; // below 2^28
+    std::uint64_t tenths = 0;
+    if (exponent >= 0) {
+        tenths = scaled << exponent; // below 10^14 within the limit
+    } else if (exponent > -30) {
+        const int shift = -exponent;
+        const std::uint64_t fraction = scaled & ((std::uint64_t{1} << shift) - 1);
+        tenths = (scaled >> shift) + (fraction >= (std::uint64_t{1} << (shift - 1)) ? 1 : 0);
+    } // smaller: below a twentieth, 0 tenths
+    return WriteTenths(dest, value < 0, tenths);
+}
+
+// "-9999999999999.9" at most.
+constexpr std::size_t kShortField = 24;
 
 } // namespace
 
@@ -84,31 +154,40 @@ void AppendFieldByDigits(std::string& out, double value) {
 }
 
 void AppendField(std::string& out, double value) {
-    const double magnitude = std::fabs(value);
-    // A 32-bit value times ten is exact in 64 bits, and so are its whole part and fraction.
-    // Its distance from a halfway point is a multiple of its last bit, far more than half a
-    // unit of the sixteenth digit, so the sixteen-digit rounding cannot change the outcome:
-    // the field is the value rounded to tenths, halfway away from zero.
-    if (magnitude > 0.0 && magnitude < kShortRoadLimit &&
-        static_cast<double>(static_cast<float>(magnitude)) == magnitude) {
-        const double scaled = magnitude * 10.0;
-        const double whole = std::floor(scaled);
-        const auto tenths = static_cast<std::uint64_t>(whole) + (scaled - whole >= 0.5 ? 1u : 0u);
-        AppendTenths(out, value < 0, tenths);
+    char field[kShortField];
+    if (const char* end = WriteShortField(field, value)) {
+        out.append(field, static_cast<std::size_t>(end - field));
         return;
     }
     AppendFieldByDigits(out, value);
 }
 
-std::string FormatImaxLine(const std::array<float, 8>& imax) {
-    std::string line;
-    line.reserve(96);
+void AppendImaxLine(std::string& out, const std::array<float, 8>& imax) {
+    // Ordinary positions all take the short road: the line is made in one block.
+    char line[8 * (kShortField + 2)];
+    char* p = line;
+    for (std::size_t i = 0; i < imax.size() && p != nullptr; ++i) {
+        if (i != 0) {
+            *p++ = ' ';
+            *p++ = ' ';
+        }
+        p = WriteShortField(p, static_cast<double>(imax[i]));
+    }
+    if (p != nullptr) {
+        out.append(line, static_cast<std::size_t>(p - line));
+        return;
+    }
     for (std::size_t i = 0; i < imax.size(); ++i) {
         if (i != 0) {
-            line += "  ";
+            out += "  ";
         }
-        AppendField(line, static_cast<double>(imax[i]));
+        AppendField(out, static_cast<double>(imax[i]));
     }
+}
+
+std::string FormatImaxLine(const std::array<float, 8>& imax) {
+    std::string line;
+    AppendImaxLine(line, imax);
     return line;
 }
 

@@ -65,12 +65,7 @@ void AppendBatchRow(std::string_view row, std::string& out, BatchCounts& counts)
         AppendRefusal(VerdictText(typed.verdict), out, counts);
         return;
     }
-    for (std::size_t i = 0; i < typed.working.imax.size(); ++i) {
-        if (i != 0) {
-            out += "  ";
-        }
-        calc::AppendField(out, static_cast<double>(typed.working.imax[i]));
-    }
+    calc::AppendImaxLine(out, typed.working.imax);
     out += '\n';
 }
 
