@@ -483,7 +483,14 @@ class Session:
             raise HarnessError(f"cannot focus window {wid}: {r.stderr}")
 
     def click_at(self, x, y):
-        r = self.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+        # "mousemove --sync" waits for a motion, which never comes when the pointer is
+        # already there: move, then wait for the pointer to be at the place, then click.
+        r = self.xdotool("mousemove", str(x), str(y))
+        if r.returncode != 0:
+            raise HarnessError(f"mousemove to {x},{y} failed: {r.stderr}")
+        wait_for(f"the pointer at {x},{y}",
+                 lambda: self.xdotool("getmouselocation").stdout.startswith(f"x:{x} y:{y} "))
+        r = self.xdotool("click", "1")
         if r.returncode != 0:
             raise HarnessError(f"click at {x},{y} failed: {r.stderr}")
 
@@ -661,10 +668,24 @@ class App:
 
     def click(self, acc):
         """A real mouse click in the middle of an accessible control."""
-        box = acc.queryComponent().getExtents(self.session._a11y.DESKTOP_COORDS)
+        pyatspi = self.session._a11y
+        box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         if box.width <= 0 or box.height <= 0:
             raise HarnessError(f"control {acc.name!r} has no extent on screen")
-        self.session.click_at(box.x + box.width // 2, box.y + box.height // 2)
+        x, y = box.x + box.width // 2, box.y + box.height // 2
+        window = acc
+        while window is not None and window.getRole() not in (
+                pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT,
+                pyatspi.ROLE_FILE_CHOOSER, pyatspi.ROLE_WINDOW):
+            window = window.parent
+        if window is not None and window.getRole() != pyatspi.ROLE_WINDOW:
+            outer = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            if not (outer.x <= x < outer.x + outer.width and
+                    outer.y <= y < outer.y + outer.height):
+                raise HarnessError(
+                    f"control {acc.name!r} at {x},{y} lies outside its window "
+                    f"{window.name!r} ({outer.x},{outer.y} {outer.width}x{outer.height})")
+        self.session.click_at(x, y)
 
     def set_field(self, name, text):
         """Clicks into a field, selects all of it and types text over it."""

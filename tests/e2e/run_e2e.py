@@ -73,6 +73,10 @@ def main():
     finally:
         signal.alarm(0)
         e2ecase.stop_shared_session()
+    if result.wasSuccessful() and result.testsRun and len(result.skipped) == result.testsRun:
+        reasons = sorted({reason for _, reason in result.skipped})
+        print(f"SKIPPED: every case of group {args.group} was skipped: " + "; ".join(reasons))
+        return 77
     return 0 if result.wasSuccessful() else 1
 
 

@@ -50,7 +50,7 @@ class Calculation(SessionCase):
             self.app.set_field(name, text)
 
     def fill(self, frequency, length, line):
-        self.app.click(self.app.find(line, role=pyatspi.ROLE_RADIO_BUTTON))
+        self.app.click(self.app.find(line))
         self.enter(FREQUENCY, frequency)
         self.enter(LENGTH, length)
 
@@ -71,6 +71,9 @@ class Calculation(SessionCase):
             self.session.key("Return")
 
         def button():
+            # The window opens at the platform's default size, which may show only part of
+            # the form; make room for the whole form first, as a user would.
+            self.session.xdotool("windowsize", "--sync", str(self.app.wid), "640", "300")
             self.app.click(self.app.find("Compute", role=pyatspi.ROLE_PUSH_BUTTON))
 
         def menu():
