@@ -16,7 +16,8 @@
 namespace pelk::cli::core {
 namespace {
 
-constexpr std::size_t kLabelWidth = 34;
+// Labels, then at least two blanks, then the value.
+constexpr std::size_t kLabelWidth = 36;
 
 std::string Hex(std::uint64_t value, int digits) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -49,7 +50,7 @@ std::string Extended(calc::Extended80 value) {
 
 void Row(std::string& out, std::string_view label, std::string_view value) {
     out += label;
-    out.append(label.size() < kLabelWidth ? kLabelWidth - label.size() : 1, ' ');
+    out.append(label.size() + 2 <= kLabelWidth ? kLabelWidth - label.size() : 2, ' ');
     out += value;
     out += '\n';
 }

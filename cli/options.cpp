@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include "cli/inputs.h"
 #include "cli/modes.h"
 #include "cli/output.h"
 
@@ -74,7 +75,10 @@ int RunModes(const Options& o) {
         return RunBatch(o.batchFile);
     }
     Table table;
-    if (!ReadLine(o, table.line) || !ReadFormat(o, table.format)) {
+    if (!ReadFormat(o, table.format)) {
+        return kExitUsage;
+    }
+    if (!ReadLine(o, table.line)) {
         return kExitRefused;
     }
     if (o.explain && table.format != OutputFormat::Text) {
@@ -94,12 +98,6 @@ int RunModes(const Options& o) {
     }
     return RunSingle(o.frequency, o.length, table);
 }
-
-} // namespace pelk::cli::core
-
-#include "cli/inputs.h"
-
-namespace pelk::cli::core {
 
 bool ReadLine(const Options& o, calc::LineType& line) {
     line = calc::kLadderLine;
@@ -131,7 +129,7 @@ bool ReadFormat(const Options& o, OutputFormat& format) {
     } else if (o.format == "json") {
         format = OutputFormat::Json;
     } else {
-        Refuse("--format " + QuoteInput(o.format), "the format is text, csv or json");
+        UsageError("--format " + QuoteInput(o.format) + ": the format is text, csv or json");
         return false;
     }
     return true;

@@ -2,6 +2,8 @@
 // The command line of pelk-cli's own modes. Every value is kept as typed: the modes check
 // it, so that each bad input gets one line naming it and the program's own reason.
 
+#include "cli/output.h"
+
 #include <string>
 #include <vector>
 
@@ -41,13 +43,7 @@ void AddOptions(CLI::App& app, Options& options);
 // After a successful parse: runs the mode the options choose and gives the exit code.
 int RunModes(const Options& options);
 
-} // namespace pelk::cli::core
-
-#include "cli/output.h"
-
-namespace pelk::cli::core {
-
-// The line from LINE or --line (ladder when neither is given) and the output format; each
+// The line from LINE or --line (ladder when neither is given), and the output format. Each
 // reports a bad value on standard error and returns false.
 bool ReadLine(const Options& options, calc::LineType& line);
 bool ReadFormat(const Options& options, OutputFormat& format);
