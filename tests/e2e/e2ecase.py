@@ -19,9 +19,11 @@ def shared_session():
     return _session
 
 
-def stop_shared_session():
+def stop_shared_session(show_logs=False):
     global _session
     if _session is not None:
+        if show_logs:
+            _session.print_logs()
         _session.stop()
         _session = None
 

@@ -35,7 +35,7 @@ START_TIMEOUT = 30.0
 STEP_TIMEOUT = 10.0
 EXIT_TIMEOUT = 15.0
 
-REQUIRED_TOOLS = ["Xvfb", "xdotool", "dbus-daemon"]
+REQUIRED_TOOLS = ["Xvfb", "xdotool", "dbus-daemon", "dbus-send"]
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 
@@ -344,6 +344,10 @@ class Session:
         env = self.base_env()
         env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         self._popen([BUS_LAUNCHER, "--launch-immediately"], env, "a11y.log")
+        # Until the launcher owns its name, a client asking for it would make the bus start
+        # a second launcher of its own.
+        wait_for("the accessibility bus launcher on the session bus",
+                 lambda: self._name_has_owner("org.a11y.Bus"), timeout=START_TIMEOUT)
         # pyatspi finds the accessibility bus through the session bus and the X display.
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
         os.environ["DISPLAY"] = self.display
@@ -357,6 +361,25 @@ class Session:
             lambda: pyatspi.Registry.getDesktop(0) is not None,
             timeout=START_TIMEOUT,
         )
+
+    def print_logs(self, lines=30):
+        """The end of every program's and server's output, for a failed run."""
+        for name in sorted(os.listdir(self.tmp)):
+            if not name.endswith(".log"):
+                continue
+            with open(os.path.join(self.tmp, name), "rb") as f:
+                tail = f.read().decode("utf-8", "replace").splitlines()[-lines:]
+            if tail:
+                print(f"--- {name} (last {len(tail)} lines)")
+                print("\n".join(tail))
+
+    def _name_has_owner(self, name):
+        out = subprocess.run(
+            ["dbus-send", "--bus=" + self.bus_address, "--print-reply",
+             "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+             "org.freedesktop.DBus.NameHasOwner", "string:" + name],
+            capture_output=True, text=True, timeout=STEP_TIMEOUT, env=self.base_env())
+        return "boolean true" in out.stdout
 
     def stop(self):
         for app in list(self.apps):

@@ -68,11 +68,12 @@ def main():
     signal.signal(signal.SIGALRM, _on_deadline)
     signal.signal(signal.SIGTERM, _on_term)
     signal.alarm(GROUP_DEADLINE)
+    result = None
     try:
         result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
     finally:
         signal.alarm(0)
-        e2ecase.stop_shared_session()
+        e2ecase.stop_shared_session(show_logs=result is None or not result.wasSuccessful())
     if result.wasSuccessful() and result.testsRun and len(result.skipped) == result.testsRun:
         reasons = sorted({reason for _, reason in result.skipped})
         print(f"SKIPPED: every case of group {args.group} was skipped: " + "; ".join(reasons))
