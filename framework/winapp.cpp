@@ -188,7 +188,14 @@ int CWinApp::Run() {
     }
     if (!m_bQuitPosted) {
         const RunHook hook = Hook();
-        const int nResult = hook ? hook(*this) : QCoreApplication::exec();
+        int nResult = 0;
+        if (hook) {
+            nResult = hook(*this);
+        } else {
+            m_bInLoop = true;
+            nResult = QCoreApplication::exec();
+            m_bInLoop = false;
+        }
         if (!m_bQuitPosted) {
             m_nQuitCode = nResult;
         }
@@ -209,8 +216,12 @@ void CWinApp::PostQuitMessage(int nExitCode) {
     }
     m_bQuitPosted = true;
     m_nQuitCode = nExitCode;
-    // Ends the loop when it runs; when it has not started yet, Run sees the request.
-    QCoreApplication::exit(nExitCode);
+    // Ends the loop when it runs. When it does not (it has not started yet, or a test drives
+    // the program in its place), Run sees the request; Qt must not hear of it then, or every
+    // modal loop after it would end as soon as it starts.
+    if (m_bInLoop) {
+        QCoreApplication::exit(nExitCode);
+    }
 }
 
 CWinApp::RunHook CWinApp::SetRunHook(RunHook hook) {

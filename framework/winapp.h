@@ -91,6 +91,12 @@ public:
     bool IsQuitPosted() const { return m_bQuitPosted; }
     int GetQuitCode() const { return m_nQuitCode; }
 
+    // The session manager ends the session (the desktop logs out or shuts down): the answer
+    // to whether it may is yes, the documents close without a question, the loop ends, and
+    // the settings are not written.
+    void OnEndSession();
+    bool IsSessionEnded() const { return m_bSessionEnded; }
+
     // Runs in place of the message loop, once InitInstance has returned true; a test drives
     // the program in-process from here and returns the quit code. An empty hook restores the
     // real loop. Returns the previous hook.
@@ -103,14 +109,12 @@ protected:
 private:
     friend int AfxWinMain(int argc, char** argv);
     friend bool AfxWinInit(int argc, char** argv);
-    friend class AfxSessionWatcher;
 
     // Forgets what an earlier run in the same process left (templates, list, main window).
     void ResetForRun();
-    // The session is ending: close the documents without asking, write no settings.
-    void OnEndSession();
 
     std::vector<std::unique_ptr<CDocTemplate>> m_templateList;
+    bool m_bInLoop = false; // the message loop runs
     bool m_bQuitPosted = false;
     int m_nQuitCode = 0;
     bool m_bSessionEnded = false;
