@@ -1,7 +1,9 @@
 #include "calc/decimal.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -99,10 +101,66 @@ long long LeadingPowerOfTen(std::string_view number) {
     return power;
 }
 
+// The exact short road for the numbers people type: when the digits form a whole number
+// below 2^53 and the power of ten is at most 22, both are exact 64-bit values and one
+// multiplication or division rounds their product or quotient correctly. Needs 64-bit
+// arithmetic without wider intermediates.
+bool ShortRoad(std::string_view number, double& value) {
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+    std::size_t i = 0;
+    const bool negative = !number.empty() && number[0] == '-';
+    if (negative) {
+        ++i;
+    }
+    std::uint64_t digits = 0;
+    int power = 0;
+    int significant = 0;
+    for (; i < number.size() && IsDigit(number[i]); ++i) {
+        if (significant > 0 || number[i] != '0') {
+            if (++significant > 16) {
+                return false;
+            }
+            digits = digits * 10 + static_cast<std::uint64_t>(number[i] - '0');
+        }
+    }
+    if (i < number.size() && number[i] == '.') {
+        for (++i; i < number.size() && IsDigit(number[i]); ++i) {
+            if (significant > 0 || number[i] != '0') {
+                if (++significant > 16) {
+                    return false;
+                }
+                digits = digits * 10 + static_cast<std::uint64_t>(number[i] - '0');
+            }
+            --power;
+        }
+    }
+    if (i < number.size()) { // an exponent: left to the full conversion
+        return false;
+    }
+    if (digits > kExactLimit || power < -22) {
+        return false;
+    }
+    const double magnitude = static_cast<double>(digits) / kPowers[-power];
+    value = negative ? -magnitude : magnitude;
+    return true;
+#else
+    (void)number;
+    (void)value;
+    return false;
+#endif
+}
+
 } // namespace
 
 double NearestDouble(std::string_view number) {
     double value = 0.0;
+    if (ShortRoad(number, value)) {
+        return value;
+    }
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
     if (result.ec != std::errc::result_out_of_range) {
         return value;

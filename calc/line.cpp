@@ -64,10 +64,11 @@ char* WriteTenths(char* dest, bool negative, std::uint64_t tenths) {
                                                 100000000000000000,
                                                 1000000000000000000};
     std::uint64_t whole = tenths / 10;
-    std::size_t digits = 1;
-    while (digits < std::size(kPowers) && whole >= kPowers[digits]) {
-        ++digits;
-    }
+    // Decimal digits of whole (at least one), from its bit width without a loop: 1233/4096
+    // is just above log10(2), so the guess is the digit count or one more than its logarithm.
+    const std::uint64_t counted = whole | 1;
+    const auto guess = static_cast<std::size_t>((std::bit_width(counted) * 1233) >> 12);
+    const std::size_t digits = guess + 1 - (counted < kPowers[guess] ? 1 : 0);
     char* p = dest + digits;
     char* const end = p + 2;
     p[0] = '.';
@@ -90,10 +91,9 @@ char* WriteTenths(char* dest, bool negative, std::uint64_t tenths) {
 
 // The field of a 32-bit value below the short-road limit, at dest (room for kShortField
 // characters); nullptr for any other value, which takes the digit-string road.
-char* WriteShortField(char* dest, double value) {
-    const double magnitude = std::fabs(value);
-    if (!(magnitude > 0.0 && magnitude < kShortRoadLimit &&
-          static_cast<double>(static_cast<float>(magnitude)) == magnitude)) {
+char* WriteShortField(char* dest, float value) {
+    const float magnitude = std::fabs(value);
+    if (!(magnitude > 0.0f && magnitude < static_cast<float>(kShortRoadLimit))) {
         return nullptr;
     }
     // A 32-bit value m * 2^e (m below 2^24) times ten is exact in whole-number arithmetic,
@@ -101,7 +101,7 @@ char* WriteShortField(char* dest, double value) {
     // of its last bit, far more than half a unit of the sixteenth digit, so the sixteen-digit
     // rounding cannot change the outcome: the field is the value rounded to tenths, halfway
     // away from zero.
-    const auto bits = std::bit_cast<std::uint32_t>(static_cast<float>(magnitude));
+    const auto bits = std::bit_cast<std::uint32_t>(magnitude);
     const int biased = static_cast<int>(bits >> 23);
     const std::uint64_t significand =
         biased == 0 ? (bits & 0x7FFFFFu) : ((bits & 0x7FFFFFu) | 0x800000u);
@@ -154,10 +154,13 @@ void AppendFieldByDigits(std::string& out, double value) {
 }
 
 void AppendField(std::string& out, double value) {
+    const auto single = static_cast<float>(std::fabs(value) < kShortRoadLimit ? value : 0.0);
     char field[kShortField];
-    if (const char* end = WriteShortField(field, value)) {
-        out.append(field, static_cast<std::size_t>(end - field));
-        return;
+    if (static_cast<double>(single) == value) {
+        if (const char* end = WriteShortField(field, single)) {
+            out.append(field, static_cast<std::size_t>(end - field));
+            return;
+        }
     }
     AppendFieldByDigits(out, value);
 }
@@ -171,7 +174,7 @@ void AppendImaxLine(std::string& out, const std::array<float, 8>& imax) {
             *p++ = ' ';
             *p++ = ' ';
         }
-        p = WriteShortField(p, static_cast<double>(imax[i]));
+        p = WriteShortField(p, imax[i]);
     }
     if (p != nullptr) {
         out.append(line, static_cast<std::size_t>(p - line));

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Times pelk-cli --batch on a million generated rows and compares the cost of a whole row
+# (scan, check, calculate, write) with the calculation alone, measured in the same run.
+#
+#   bench/calc/batch_rate.sh [BUILD_DIR] [ROWS]
+#
+# BUILD_DIR defaults to build/dev (the dev preset); its pelk-cli and calc_bench are built if
+# needed. The goal is a whole row at no more than three times the calculation alone.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build/dev}
+rows=${2:-1000000}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake --preset dev -S "$root" >/dev/null
+    build=$root/build/dev
+fi
+cmake --build "$build" --target pelk-cli calc_bench >/dev/null
+cli=$build/cli/pelk-cli
+bench=$build/bench/calc/calc_bench
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Ordinary inputs: 1.8 to 30 MHz with three decimals, 10 to 300 ft with one, both lines.
+awk -v n="$rows" 'BEGIN {
+    srand(42)
+    for (i = 0; i < n; i++)
+        printf "%.3f\t%.1f\t%s\n", 1.8 + rand() * 28.2, 10 + rand() * 290, (i % 2 ? "twinlead" : "ladder")
+}' >"$work/rows.tsv"
+
+best=""
+for run in 1 2 3; do
+    start=$(date +%s%N)
+    "$cli" --batch "$work/rows.tsv" >"$work/out.txt"
+    end=$(date +%s%N)
+    elapsed=$((end - start))
+    if [ -z "$best" ] || [ "$elapsed" -lt "$best" ]; then
+        best=$elapsed
+    fi
+done
+lines=$(wc -l <"$work/out.txt")
+if [ "$lines" -ne "$rows" ]; then
+    echo "batch_rate: $lines lines out for $rows rows" >&2
+    exit 1
+fi
+if grep -q '^error: ' "$work/out.txt"; then
+    echo "batch_rate: generated rows were refused" >&2
+    exit 1
+fi
+
+"$bench" --benchmark_filter='^BM_(Calculation|BatchRow)$' --benchmark_min_time=0.5 \
+    --benchmark_format=json >"$work/bench.json" 2>/dev/null
+calc_ns=$(python3 -c 'import json,sys
+b = {x["name"]: x for x in json.load(open(sys.argv[1]))["benchmarks"]}
+print("%.1f %.1f" % (b["BM_Calculation"]["cpu_time"], b["BM_BatchRow"]["cpu_time"]))' "$work/bench.json")
+read -r calc in_process <<<"$calc_ns"
+
+awk -v ns="$best" -v rows="$rows" -v calc="$calc" -v inproc="$in_process" 'BEGIN {
+    per_row = ns / rows
+    printf "pelk-cli --batch: %d rows in %.3f s, %.0f rows per second, %.1f ns per row\n", rows, ns / 1e9, rows / (ns / 1e9), per_row
+    printf "calculation alone: %.1f ns; batch row in process: %.1f ns (%.2f x)\n", calc, inproc, inproc / calc
+    printf "whole row through the program: %.2f x the calculation alone (goal: at most 3)\n", per_row / calc
+}'
