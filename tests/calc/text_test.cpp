@@ -2,6 +2,7 @@
 // check and written form. Each row is a typed text (or a value) and the exact text shown.
 
 #include "calc/calc.h"
+#include "calc/decimal.h"
 #include "calc/line.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,31 @@ TEST(FrequencyScan, RoundsLikeTheDecimalConversion) {
                                    ? std::copysign(kInf, static_cast<float>(nearest))
                                    : static_cast<float>(nearest);
         ASSERT_EQ(f, expected) << text;
+    }
+}
+
+// The decimal conversion underneath both scans, on texts as people type them (where it takes
+// its short road) and on longer ones: always the 64-bit value nearest the text.
+TEST(DecimalConversion, NearestDoubleOfTypedNumbers) {
+    std::mt19937_64 rng(0xDEC1u);
+    for (int i = 0; i < 300000; ++i) {
+        std::string text = (rng() & 1) != 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(rng() % 24);
+        const int point = static_cast<int>(rng() % static_cast<unsigned>(digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) {
+                text += '.';
+            }
+            // Leading and trailing zeros are common in typed numbers.
+            text += static_cast<char>('0' + ((rng() % 4) == 0 ? 0 : rng() % 10));
+        }
+        if (i % 5 == 0) {
+            text += "e" + std::to_string(static_cast<int>(rng() % 700) - 350);
+        }
+        const double expected = std::strtod(text.c_str(), nullptr);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(NearestDouble(text)),
+                  std::bit_cast<std::uint64_t>(expected))
+            << text;
     }
 }
 
