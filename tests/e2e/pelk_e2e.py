@@ -12,6 +12,7 @@ time bound and fails with a message saying what did not happen.
 
 import ctypes
 import ctypes.util
+import importlib.util
 import os
 import re
 import select
@@ -55,9 +56,7 @@ def missing_tools():
     missing = [t for t in REQUIRED_TOOLS if shutil.which(t) is None]
     if not os.access(BUS_LAUNCHER, os.X_OK):
         missing.append(BUS_LAUNCHER)
-    try:
-        import pyatspi  # noqa: F401  (Debian's python3-pyatspi)
-    except ImportError:
+    if importlib.util.find_spec("pyatspi") is None:  # Debian's python3-pyatspi
         missing.append("python3-pyatspi")
     return missing
 
@@ -256,6 +255,7 @@ class Session:
         self.bus_address = None
         self.x11 = None
         self._homes = 0
+        self._launches = 0
         self._a11y = None
 
     # -- set-up and tear-down
@@ -454,8 +454,9 @@ class Session:
             args = ["setpriv", f"--reuid={as_user}", f"--regid={as_user}", "--clear-groups",
                     "--"] + args
         app = App(self, home, config, accessible)
+        self._launches += 1
         app.proc = self._popen(args, self.app_env(home, config, accessible),
-                               f"app{len(self.apps)}.log", cwd=cwd or home)
+                               f"app{self._launches}.log", cwd=cwd or home)
         self.apps.append(app)
         return app
 
