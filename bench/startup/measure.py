@@ -85,6 +85,8 @@ class Display:
         x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                  ctypes.POINTER(XEvent)]
         x.XSetErrorHandler.argtypes = [ERROR_HANDLER]
+        x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                 ctypes.POINTER(ctypes.c_char_p)]
         xd.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
                                              ctypes.POINTER(ctypes.c_int)]
         xd.XDamageCreate.restype = ctypes.c_ulong
@@ -126,6 +128,12 @@ class Display:
         self.xd.XDamageCreate(self.dpy, window, DAMAGE_REPORT_NON_EMPTY)
         self.x.XFlush(self.dpy)
 
+    def window_name(self, window):
+        name = ctypes.c_char_p()
+        if self.x.XFetchName(self.dpy, window, ctypes.byref(name)) and name.value:
+            return name.value.decode("utf-8", "replace")
+        return ""
+
     def close_request(self, window):
         ev = XEvent()
         ev.xclient.type = CLIENT_MESSAGE
@@ -137,7 +145,7 @@ class Display:
         self.x.XFlush(self.dpy)
 
 
-def run_once(display, program, env):
+def run_once(display, program, env, verbose=False):
     """Starts program; returns (ms to map, ms to first drawing, peak RSS in KiB)."""
     created = set()
     t0 = time.monotonic_ns()
@@ -157,6 +165,9 @@ def run_once(display, program, env):
     if t_draw is None:
         end(proc)
         sys.exit(f"measure.py: {program} showed no drawn window within {RUN_TIMEOUT:.0f} s")
+    if verbose:
+        print(f"  {os.path.basename(program)}: {display.window_name(mapped)!r} mapped "
+              f"{(t_map - t0) / 1e6:.1f} ms, drawn {(t_draw - t0) / 1e6:.1f} ms", flush=True)
     display.close_request(mapped)
     status, rusage = wait(proc)
     if status != 0:
@@ -186,6 +197,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--pairs", type=int, default=21)
     parser.add_argument("--format", choices=["table", "tsv"], default="table")
+    parser.add_argument("--verbose", action="store_true", help="print every run")
     parser.add_argument("program")
     parser.add_argument("baseline")
     args = parser.parse_args()
@@ -219,7 +231,7 @@ def measure(args, display, home):
     for i in range(args.pairs):
         order = programs if i % 2 == 0 else programs[::-1]
         for program in order:
-            runs[program].append(run_once(display, program, env))
+            runs[program].append(run_once(display, program, env, args.verbose))
 
     def column(program, index):
         return [r[index] for r in runs[program]]

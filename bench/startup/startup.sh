@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-up time and peak memory of pelk against a bare Qt window with a menu bar.
-#   bench/startup/startup.sh [--pairs N] [--format table|tsv] [PELK [BARE]]
+#   bench/startup/startup.sh [--pairs N] [--format table|tsv] [--verbose] [PELK [BARE]]
 # Starts one private virtual X server (Xvfb), runs both programs in turn on it (21 pairs
 # unless told otherwise) and prints the medians, the median time ratio and the peak memory
 # of both. PELK and BARE default to the dev build (build/dev).
@@ -12,6 +12,7 @@ opts=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --pairs|--format) opts+=("$1" "$2"); shift 2 ;;
+        --verbose) opts+=("$1"); shift ;;
         *) break ;;
     esac
 done
