@@ -249,10 +249,11 @@ private slots:
         QTest::newRow("an entry that is no line ends the list")
             << QByteArray() << QStringList{"/ok", "/bad\nname", "/after", ""}
             << QStringList{"", "", "", ""} << 0 << QByteArray("[Recent File List]\nFile1=/ok\n");
+        static constexpr char kJunk[] = "\x00\xff\xfe[Recent\x00"
+                                        "File List]\n\x01\x02=\x03";
+        const QByteArray junk(kJunk, sizeof(kJunk) - 1);
         QTest::newRow("damaged file gives defaults and stays")
-            << QByteArray("\x00\xff\xfe[Recent\x00File List]\n\x01\x02=\x03", 17) << QStringList()
-            << QStringList{"", "", "", ""} << 0
-            << QByteArray("\x00\xff\xfe[Recent\x00File List]\n\x01\x02=\x03", 17);
+            << junk << QStringList() << QStringList{"", "", "", ""} << 0 << junk;
     }
 
     void settingsRoundTrip() {
