@@ -318,7 +318,7 @@ TEST(LengthText, SixSignificantDigitsWithThePointKept) {
 }
 
 // What the form writes back into the length field is always accepted again, as the same
-// value to six digits.
+// value to six digits (half a unit of the sixth, and the rounding of that text to 32 bits).
 TEST(LengthText, WrittenLengthsReadBack) {
     std::mt19937_64 rng(0x1E57u);
     std::uniform_int_distribution<std::uint32_t> bits;
@@ -331,7 +331,7 @@ TEST(LengthText, WrittenLengthsReadBack) {
         float back = 0.0f;
         ASSERT_TRUE(ParseLength(text, back)) << text;
         ASSERT_LE(std::fabs(static_cast<double>(back) - value),
-                  std::fabs(static_cast<double>(value)) * 5e-6 + 1e-45)
+                  std::fabs(static_cast<double>(value)) * (5e-6 + 0x1p-23) + 1e-45)
             << text;
     }
 }

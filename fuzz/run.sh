@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with the fuzz preset (clang, libFuzzer, address and undefined
+# sanitizers) and runs every target for a bounded time, starting from its seed corpus.
+#
+#   fuzz/run.sh [SECONDS]      SECONDS per target, 20 by default
+#
+# Each folder fuzz/NAME with a CMakeLists.txt builds fuzz_NAME and keeps its seeds in
+# fuzz/NAME/corpus. New inputs go to a scratch folder, so the committed seeds stay as they are;
+# an input that crashes or trips a sanitizer is kept in fuzz/artifacts/NAME/. Exits non-zero
+# when any target fails.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-20}
+case "$seconds" in
+    '' | *[!0-9]*) echo "fuzz/run.sh: SECONDS must be a whole number, not '$seconds'" >&2; exit 2 ;;
+esac
+
+cd "$root"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+status=0
+ran=0
+for dir in "$root"/fuzz/*/; do
+    name=$(basename "$dir")
+    [ -f "$dir/CMakeLists.txt" ] || continue
+    target=$root/build/fuzz/fuzz/$name/fuzz_$name
+    if [ ! -x "$target" ]; then
+        echo "fuzz/run.sh: fuzz/$name built no fuzz_$name" >&2
+        status=1
+        continue
+    fi
+    corpora=("$scratch/$name")
+    [ -d "$dir/corpus" ] && corpora+=("$dir/corpus")
+    mkdir -p "$scratch/$name" "$root/fuzz/artifacts/$name"
+    echo "== fuzz_$name for ${seconds} s"
+    if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$root/fuzz/artifacts/$name/" \
+        "${corpora[@]}" 2>"$scratch/$name.log"; then
+        tail -n 40 "$scratch/$name.log" >&2
+        echo "fuzz_$name: FAILED (see fuzz/artifacts/$name/)" >&2
+        status=1
+    else
+        grep -E '^stat::number_of_executed_units|^Done' "$scratch/$name.log" || true
+        echo "fuzz_$name: passed"
+    fi
+    ran=$((ran + 1))
+done
+echo "fuzz/run.sh: $ran targets run"
+exit $status
