@@ -263,12 +263,13 @@ void CFrameWnd::ActivateFrame(int nCmdShow) {
         return;
     }
     if (nCmdShow == -1) {
-        // A hidden frame is shown as the program was started; a minimised one comes back.
+        // A hidden frame is shown as the program was started; a minimised one comes back to
+        // the state it had before (maximised stays maximised); a visible one keeps its state.
         if (!m_pWidget->isVisible()) {
             CWinApp* pApp = AfxGetApp();
             nCmdShow = pApp != nullptr ? pApp->m_nCmdShow : SW_SHOWNORMAL;
         } else if (m_pWidget->isMinimized()) {
-            nCmdShow = SW_RESTORE;
+            m_pWidget->setWindowState(m_pWidget->windowState() & ~Qt::WindowMinimized);
         }
     }
     if (nCmdShow != -1) {

@@ -224,6 +224,29 @@ private slots:
         QVERIFY(run.boxes.empty());
     }
 
+    void menusOpenFromTheKeyboard() {
+        PelkRun run;
+        bool bClosed = false;
+        run.Run([&] {
+            QLineEdit* pField = Control<QLineEdit>(IDC_FREQUENCY);
+            pField->setFocus();
+            // Alt and the underlined letter open the menu; the key table is asleep while it
+            // is open, and F1 there is swallowed.
+            QTest::keyClick(pField, Qt::Key_F, Qt::AltModifier);
+            QMenu* pFile = MenuNamed(QStringLiteral("&File"));
+            QCOMPARE(QApplication::activePopupWidget(), pFile);
+            QTest::keyClick(pFile, Qt::Key_F1);
+            QCOMPARE(QApplication::activePopupWidget(), pFile);
+            // The underlined letter of an item chooses it: E&xit.
+            QPointer<QWidget> pWindow = MainWindow();
+            QTest::keyClick(pFile, Qt::Key_X);
+            QCoreApplication::processEvents();
+            bClosed = pWindow.isNull();
+        });
+        QVERIFY(bClosed);
+        QVERIFY(run.boxes.empty());
+    }
+
     void bothMenusOpenFullyEnabled() {
         PelkRun run;
         run.Run([] {

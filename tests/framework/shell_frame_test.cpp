@@ -403,6 +403,26 @@ private slots:
         QCOMPARE(Window()->windowTitle(), QStringLiteral("Test Frame - TestDoc"));
     }
 
+    void laterNewBringsAMinimisedFrameBack_data() {
+        QTest::addColumn<bool>("bMaximized");
+        QTest::newRow("from normal") << false;
+        QTest::newRow("from maximised") << true;
+    }
+
+    void laterNewBringsAMinimisedFrameBack() {
+        QFETCH(bool, bMaximized);
+        StartNew();
+        if (bMaximized) {
+            Window()->showMaximized();
+        }
+        Window()->setWindowState(Window()->windowState() | Qt::WindowMinimized);
+        QVERIFY(Window()->isMinimized());
+        theRouteApp.OnFileNew();
+        QVERIFY(!Window()->isMinimized());
+        QVERIFY(Window()->isVisible());
+        QCOMPARE(Window()->isMaximized(), bMaximized);
+    }
+
     void newDocumentWithoutNameIsUntitled() {
         CDocument* pDoc = StartNew(kResUntitled);
         QVERIFY(pDoc != nullptr);
