@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QObject>
-#include <QSessionManager>
 #include <QWidget>
 
 #include <charconv>
@@ -125,27 +124,29 @@ QWidget* LastActivePopup(QWidget* pMain) {
 }
 } // namespace
 
-// Turns the session manager's requests into the end of the session for the application.
+// The end of the desktop session. The session manager first asks whether the session may end
+// (Qt's commitDataRequest and saveStateRequest): the answer is yes, given by not cancelling,
+// since nothing is ever unsaved; the same question also comes for a mere checkpoint, so the
+// program goes on running after it. When the session then ends, Qt asks the application to
+// quit while the main window is still there: the documents close without a question and the
+// settings are not written, as when the system shuts down under a running program.
 class AfxSessionWatcher : public QObject {
 public:
     explicit AfxSessionWatcher(QObject* pParent) : QObject(pParent) {
-        auto* pGuiApp = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-        if (pGuiApp == nullptr) {
-            return;
-        }
-        // The answer to "may the session end?" is yes: nothing is ever unsaved, so nothing
-        // cancels it. Then the document closes without questions and no settings are written.
-        QObject::connect(pGuiApp, &QGuiApplication::commitDataRequest, this,
-                         [](QSessionManager& /*manager*/) { EndSession(); });
-        QObject::connect(pGuiApp, &QGuiApplication::saveStateRequest, this,
-                         [](QSessionManager& /*manager*/) { EndSession(); });
+        QCoreApplication::instance()->installEventFilter(this);
     }
 
-private:
-    static void EndSession() {
-        if (CWinApp* pApp = AfxGetApp()) {
-            pApp->OnEndSession();
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override {
+        if (pEvent->type() != QEvent::Quit || pObject != QCoreApplication::instance()) {
+            return false;
         }
+        CWinApp* pApp = AfxGetApp();
+        if (pApp == nullptr || pApp->m_pMainWnd == nullptr) {
+            return false;
+        }
+        pApp->OnEndSession();
+        return true;
     }
 };
 

@@ -91,9 +91,8 @@ public:
     bool IsQuitPosted() const { return m_bQuitPosted; }
     int GetQuitCode() const { return m_nQuitCode; }
 
-    // The session manager ends the session (the desktop logs out or shuts down): the answer
-    // to whether it may is yes, the documents close without a question, the loop ends, and
-    // the settings are not written.
+    // The session ends (the desktop logs out or shuts down) while the program runs: the
+    // documents close without a question, the loop ends, and the settings are not written.
     void OnEndSession();
     bool IsSessionEnded() const { return m_bSessionEnded; }
 

@@ -336,7 +336,9 @@ private slots:
         const int nExitCode = RunProgram([&](CWinApp& app) {
             app.m_recentFiles[0] = "/x/ONE";
             pWindow = app.m_pMainWnd->GetSafeWidget();
-            app.OnEndSession();
+            // The session manager's end reaches the program as Qt's request to quit.
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
         });
         QCOMPARE(nExitCode, 0);
         QVERIFY(pWindow.isNull());
