@@ -139,7 +139,7 @@ void AppendFieldByDigits(std::string& out, double value) {
         CutHalfUp(d, keep);
         tenths.assign(d.digits.data(), static_cast<std::size_t>(d.count));
     } else {
-        tenths = keep == 0 && d.digits[0] >= '5' ? "1" : "0";
+        tenths.assign(1, keep == 0 && d.digits[0] >= '5' ? '1' : '0');
     }
     if (negative) {
         out += '-';

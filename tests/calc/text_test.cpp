@@ -213,7 +213,8 @@ TEST(DecimalConversion, NearestDoubleOfTypedNumbers) {
             text += static_cast<char>('0' + ((rng() % 4) == 0 ? 0 : rng() % 10));
         }
         if (i % 5 == 0) {
-            text += "e" + std::to_string(static_cast<int>(rng() % 700) - 350);
+            text += 'e';
+            text += std::to_string(static_cast<int>(rng() % 700) - 350);
         }
         const double expected = std::strtod(text.c_str(), nullptr);
         ASSERT_EQ(std::bit_cast<std::uint64_t>(NearestDouble(text)),
