@@ -236,6 +236,7 @@ void CWinApp::ResetForRun() {
     m_templateList.clear();
     m_pMainWnd = nullptr;
     m_recentFiles = {};
+    m_recentFilesRead = {};
     m_nNumPreviewPages = 0;
     m_bQuitPosted = false;
     m_nQuitCode = 0;
@@ -273,7 +274,8 @@ void CWinApp::LoadStdProfileSettings() {
     const afx::CIniDocument profile = afx::AfxLoadProfile(m_strProfilePath);
     for (std::size_t i = 0; i < m_recentFiles.size(); ++i) {
         const std::optional<std::string> value = profile.GetValue(kRecentSection, RecentKey(i));
-        m_recentFiles[i] = value ? afx::AfxProfileValuePrefix(*value, kMaxProfileValue) : "";
+        m_recentFilesRead[i] = value.value_or("");
+        m_recentFiles[i] = afx::AfxProfileValuePrefix(m_recentFilesRead[i], kMaxProfileValue);
     }
     const std::optional<std::string> pages = profile.GetValue(kSettingsSection, kPreviewEntry);
     m_nNumPreviewPages = pages ? ProfileInt(*pages) : 0;
@@ -289,7 +291,7 @@ void CWinApp::SaveStdProfileSettings() {
         if (entry.empty() || !afx::CIniDocument::IsStorable(kRecentSection, key, entry)) {
             break;
         }
-        writes.push_back({kRecentSection, key, entry});
+        writes.push_back({kRecentSection, key, WholeRecentFile(entry)});
     }
     if (m_nNumPreviewPages != 0) {
         writes.push_back({kSettingsSection, kPreviewEntry, std::to_string(m_nNumPreviewPages)});
@@ -299,6 +301,19 @@ void CWinApp::SaveStdProfileSettings() {
     if (!writes.empty()) {
         afx::AfxWriteProfileStrings(m_strProfilePath, writes);
     }
+}
+
+std::string CWinApp::WholeRecentFile(const std::string& entry) const {
+    // An entry read from a longer value holds only its first 259 characters; writing those
+    // back would cut the file's value short. Such an entry, wherever it stands now, is
+    // written back as the file had it.
+    for (const std::string& whole : m_recentFilesRead) {
+        if (whole.size() > entry.size() &&
+            afx::AfxProfileValuePrefix(whole, kMaxProfileValue) == entry) {
+            return whole;
+        }
+    }
+    return entry;
 }
 
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {

@@ -82,7 +82,8 @@ public:
     std::string m_strProfilePath; // where the settings file lives
     int m_nCmdShow = 1;           // start-up show command (SW_SHOWNORMAL, ...)
 
-    afx::RecentFileList m_recentFiles; // most recent first; empty places are ""
+    afx::RecentFileList m_recentFiles; // most recent first; empty places are ""; at most
+                                       // 259 characters each, as read from the file
     int m_nNumPreviewPages = 0;
 
     // The quit request of the loop: set when the main window is destroyed (or the first
@@ -111,6 +112,11 @@ private:
 
     // Forgets what an earlier run in the same process left (templates, list, main window).
     void ResetForRun();
+    // The value to store for a recent-file entry: the file's whole value when the entry is
+    // what was left of a longer one at start-up, otherwise the entry.
+    std::string WholeRecentFile(const std::string& entry) const;
+
+    afx::RecentFileList m_recentFilesRead; // the File keys' values as the file held them
 
     std::vector<std::unique_ptr<CDocTemplate>> m_templateList;
     bool m_bInLoop = false; // the message loop runs

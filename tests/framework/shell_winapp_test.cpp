@@ -242,10 +242,15 @@ private slots:
             << QByteArray() << QStringList{"/x/ONE", "/x/TWO", "", ""}
             << QStringList{"", "", "", ""} << 0
             << QByteArray("[Recent File List]\nFile1=/x/ONE\nFile2=/x/TWO\n");
-        QTest::newRow("a value keeps 259 characters")
-            << QByteArray("[Recent File List]\nFile1=" + longPath.toUtf8() + "\n") << QStringList()
-            << QStringList{cutPath, "", "", ""} << 0
-            << QByteArray("[Recent File List]\nFile1=" + cutPath.toUtf8() + "\n");
+        QTest::newRow("a value keeps 259 characters, the file all of it")
+            << QByteArray("[Recent File List]\nFile1=" + longPath.toUtf8() + "\nFile2=/b\n")
+            << QStringList() << QStringList{cutPath, "/b", "", ""} << 0
+            << QByteArray("[Recent File List]\nFile1=" + longPath.toUtf8() + "\nFile2=/b\n");
+        QTest::newRow("a long value moved down keeps all of it")
+            << QByteArray("[Recent File List]\nFile1=" + longPath.toUtf8() + "\nFile2=/b\n")
+            << QStringList{"/new", cutPath, "/b", ""} << QStringList{cutPath, "/b", "", ""} << 0
+            << QByteArray("[Recent File List]\nFile1=/new\nFile2=" + longPath.toUtf8() +
+                          "\nFile3=/b\n");
         QTest::newRow("an entry that is no line ends the list")
             << QByteArray() << QStringList{"/ok", "/bad\nname", "/after", ""}
             << QStringList{"", "", "", ""} << 0 << QByteArray("[Recent File List]\nFile1=/ok\n");
