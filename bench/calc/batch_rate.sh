@@ -30,8 +30,9 @@ awk -v n="$rows" 'BEGIN {
         printf "%.3f\t%.1f\t%s\n", 1.8 + rand() * 28.2, 10 + rand() * 290, (i % 2 ? "twinlead" : "ladder")
 }' >"$work/rows.tsv"
 
+# The best of five runs: the machine may be busy with other work.
 best=""
-for run in 1 2 3; do
+for run in 1 2 3 4 5; do
     start=$(date +%s%N)
     "$cli" --batch "$work/rows.tsv" >"$work/out.txt"
     end=$(date +%s%N)
@@ -51,10 +52,14 @@ if grep -q '^error: ' "$work/out.txt"; then
 fi
 
 "$bench" --benchmark_filter='^BM_(Calculation|BatchRow)$' --benchmark_min_time=0.5 \
-    --benchmark_format=json >"$work/bench.json" 2>/dev/null
+    --benchmark_repetitions=5 --benchmark_format=json >"$work/bench.json" 2>/dev/null
+# The best repetition of each, like the best run of the program.
 calc_ns=$(python3 -c 'import json,sys
-b = {x["name"]: x for x in json.load(open(sys.argv[1]))["benchmarks"]}
-print("%.1f %.1f" % (b["BM_Calculation"]["cpu_time"], b["BM_BatchRow"]["cpu_time"]))' "$work/bench.json")
+best = {}
+for x in json.load(open(sys.argv[1]))["benchmarks"]:
+    if x.get("run_type") == "iteration":
+        best[x["run_name"]] = min(best.get(x["run_name"], float("inf")), x["cpu_time"])
+print("%.1f %.1f" % (best["BM_Calculation"], best["BM_BatchRow"]))' "$work/bench.json")
 read -r calc in_process <<<"$calc_ns"
 
 awk -v ns="$best" -v rows="$rows" -v calc="$calc" -v inproc="$in_process" 'BEGIN {
