@@ -133,13 +133,30 @@ Outcome Run(float frequency, float lengthFeet, LineType lineType, Working& out,
     return Outcome::Ok;
 }
 
+// Whether the x87 really rounds to 64 bits here: a run-time library may have set its precision
+// control to 53 bits, and then 1 + 2^-60 is 1.
+bool X87KeepsAllBits() {
+    if constexpr (kHardwareExtended) {
+        volatile long double one = 1.0L;
+        volatile long double tiny = 0x1p-60L;
+        const long double sum = one + tiny;
+        return sum - one != 0.0L;
+    } else {
+        return false;
+    }
+}
+
+const bool kX87Ready = X87KeepsAllBits();
+
 template <bool kExplain>
 Outcome Dispatch(Arithmetic arithmetic, float frequency, float lengthFeet, LineType lineType,
                  Working& out, Trace<kExplain> trace) {
     switch (arithmetic) {
     case Arithmetic::Hardware:
         if constexpr (kHardwareExtended) {
-            return Run<long double>(frequency, lengthFeet, lineType, out, trace);
+            if (kX87Ready) {
+                return Run<long double>(frequency, lengthFeet, lineType, out, trace);
+            }
         }
         break;
     case Arithmetic::Software:
@@ -153,21 +170,21 @@ Outcome Dispatch(Arithmetic arithmetic, float frequency, float lengthFeet, LineT
 } // namespace
 
 bool HasHardwareExtended() {
-    return kHardwareExtended;
+    return kX87Ready;
 }
 
 Arithmetic DefaultArithmetic() {
 #if defined(PELK_SOFT_EXTENDED) && PELK_SOFT_EXTENDED
     return Arithmetic::Software;
 #else
-    return kHardwareExtended ? Arithmetic::Hardware : Arithmetic::Software;
+    return kX87Ready ? Arithmetic::Hardware : Arithmetic::Software;
 #endif
 }
 
 const char* ArithmeticName(Arithmetic arithmetic) {
     switch (arithmetic) {
     case Arithmetic::Hardware:
-        return kHardwareExtended ? "80-bit extended (x87)" : "80-bit extended (software)";
+        return kX87Ready ? "80-bit extended (x87)" : "80-bit extended (software)";
     case Arithmetic::Software:
         return "80-bit extended (software)";
     case Arithmetic::Binary64:
@@ -200,22 +217,14 @@ Outcome ComputeWith(Arithmetic arithmetic, float frequency, float lengthFeet, Li
 }
 
 Outcome Compute(float frequency, float lengthFeet, LineType lineType, Working& out) {
-#if defined(PELK_SOFT_EXTENDED) && PELK_SOFT_EXTENDED
-    return Run<SoftExtended>(frequency, lengthFeet, lineType, out, Trace<false>{});
-#else
-    if constexpr (kHardwareExtended) {
-        return Run<long double>(frequency, lengthFeet, lineType, out, Trace<false>{});
-    } else {
-        return Run<SoftExtended>(frequency, lengthFeet, lineType, out, Trace<false>{});
-    }
-#endif
+    return ComputeWith(DefaultArithmetic(), frequency, lengthFeet, lineType, out);
 }
 
 Explanation ComputeExplained(float frequency, float lengthFeet, LineType lineType,
                              Arithmetic arithmetic) {
     Explanation ex;
-    ex.arithmetic = arithmetic == Arithmetic::Hardware && !kHardwareExtended ? Arithmetic::Software
-                                                                             : arithmetic;
+    ex.arithmetic =
+        arithmetic == Arithmetic::Hardware && !kX87Ready ? Arithmetic::Software : arithmetic;
     Working unused;
     ex.outcome = Dispatch(arithmetic, frequency, lengthFeet, lineType, unused, Trace<true>{&ex});
     return ex;

@@ -154,8 +154,8 @@ Extended80 Hardware(Op op, Extended80 a, Extended80 b) {
 class ExtendedAgainstHardware : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!kHardwareExtended) {
-            GTEST_SKIP() << "long double is not the x87 extended format here";
+        if (!HasHardwareExtended()) {
+            GTEST_SKIP() << "no x87 extended arithmetic here";
         }
     }
 };
