@@ -84,7 +84,6 @@ public:
 
 protected:
     friend class CDocTemplate;
-    friend class CSingleDocTemplate;
 
     std::string m_strTitle;
     std::string m_strPathName;
