@@ -62,13 +62,28 @@ template <> struct RuntimeClassOf<CWnd> { static const CRuntimeClass* Get(); };
 
 #define RUNTIME_CLASS(theClass) (::afx::RuntimeClassOf<theClass>::Get())
 
+// GetRuntimeClass is first declared by the class nearest the root that has a descriptor (no
+// common base declares it), so the macro cannot say "override"; clang's warning about the
+// classes where it does override is silenced for that one declaration.
+#if defined(__clang__)
+#define AFX_NO_OVERRIDE_WARNING_BEGIN                                                              \
+    _Pragma("clang diagnostic push")                                                               \
+        _Pragma("clang diagnostic ignored \"-Winconsistent-missing-override\"")
+#define AFX_NO_OVERRIDE_WARNING_END _Pragma("clang diagnostic pop")
+#else
+#define AFX_NO_OVERRIDE_WARNING_BEGIN
+#define AFX_NO_OVERRIDE_WARNING_END
+#endif
+
 // Both leave the class body in public access, as they begin. The descriptor is a
-// function-local constant: it has its address from the start, whatever
-// the order in which the program's files are initialised.
+// function-local constant: it has its address from the start, whatever the order in which
+// the program's files are initialised.
 #define DECLARE_DYNAMIC(theClass)                                                                  \
 public:                                                                                            \
     static const CRuntimeClass* GetThisClass();                                                    \
-    virtual const CRuntimeClass* GetRuntimeClass() const;
+    AFX_NO_OVERRIDE_WARNING_BEGIN                                                                  \
+    virtual const CRuntimeClass* GetRuntimeClass() const;                                          \
+    AFX_NO_OVERRIDE_WARNING_END
 
 #define DECLARE_DYNCREATE(theClass)                                                                \
     DECLARE_DYNAMIC(theClass)                                                                      \
