@@ -36,6 +36,8 @@ public:
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setFocusPolicy(Qt::NoFocus);
+        // A window that takes its size from its content makes room for the whole of it.
+        setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContentsOnFirstShow);
     }
 
     // The form keeps the last control that held the focus inside it; the view's own focus
@@ -55,6 +57,14 @@ protected:
         if (m_pView != nullptr) {
             m_pView->UpdateBars();
         }
+    }
+
+    QSize viewportSizeHint() const override {
+        if (m_pView == nullptr) {
+            return QAbstractScrollArea::viewportSizeHint();
+        }
+        const AfxSize total = m_pView->GetTotalSize();
+        return {total.cx, total.cy};
     }
 
     // The visible area also changes when a bar comes or goes, without the window resizing.
