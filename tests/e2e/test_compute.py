@@ -71,9 +71,8 @@ class Calculation(SessionCase):
             self.session.key("Return")
 
         def button():
-            # The window opens at the platform's default size, which may show only part of
-            # the form; make room for the whole form first, as a user would.
-            self.session.xdotool("windowsize", "--sync", str(self.app.wid), "640", "300")
+            # A click where the button is on the screen; it must lie inside the window as
+            # the window opens, which is sized to hold the whole form.
             self.app.click(self.app.find("Compute", role=pyatspi.ROLE_PUSH_BUTTON))
 
         def menu():
