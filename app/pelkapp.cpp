@@ -1,5 +1,6 @@
 #include "app/pelkapp.h"
 
+#include "app/aboutdlg.h"
 #include "app/mainfrm.h"
 #include "app/pelkdoc.h"
 #include "form/pelkview.h"
@@ -32,6 +33,8 @@ bool CPelkApp::InitInstance() {
 }
 
 void CPelkApp::OnAppAbout() {
-    // The About box comes with the program's resources of its own; until then the command
-    // is handled here and shows nothing.
+    // A box of its own for each showing; it runs modally over the main window, which takes
+    // no input meanwhile. Its result means nothing here.
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal();
 }

@@ -4,18 +4,26 @@
 #include <QApplication>
 #include <QColor>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMetaObject>
 #include <QPalette>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
+#include <QScreen>
 
 #include <algorithm>
 #include <memory>
 
 #include "framework/ddx.h"
 #include "framework/dlgtemplate.h"
+#include "framework/frame.h"
 #include "framework/restypes.h"
+#include "framework/winapp.h"
 
 namespace {
 bool g_bColorsSet = false;
@@ -28,6 +36,37 @@ std::uint8_t Channel(int value) {
 
 QColor ToQColor(const AfxRgb& rgb) {
     return {rgb.r, rgb.g, rgb.b};
+}
+
+// The top left of a window's client area, in screen coordinates. A main window's menu bar
+// lies outside its client area, as the platform's frames have it; a native menu bar (one the
+// desktop shows elsewhere) takes no room in the window.
+QPoint ClientOrigin(const QWidget* pWindow) {
+    int nTop = 0;
+    if (auto* pMain = qobject_cast<const QMainWindow*>(pWindow)) {
+        QWidget* pBar = pMain->menuWidget();
+        auto* pMenuBar = qobject_cast<QMenuBar*>(pBar);
+        if (pBar != nullptr && pBar->isVisibleTo(pMain) &&
+            (pMenuBar == nullptr || !pMenuBar->isNativeMenuBar())) {
+            nTop = pBar->geometry().bottom() + 1;
+        }
+    }
+    return pWindow->mapToGlobal(QPoint(0, nTop));
+}
+
+// A box whose frame is placed at pos keeps inside the available part of the screen, where it
+// fits: it is moved left or up as far as its right or bottom edge would run over, and never
+// above or left of the screen's top left.
+QPoint KeepOnScreen(QPoint pos, QSize frameSize, const QScreen* pScreen) {
+    if (pScreen == nullptr) {
+        return pos;
+    }
+    const QRect screen = pScreen->availableGeometry();
+    pos.setX(
+        std::max(std::min(pos.x(), screen.x() + screen.width() - frameSize.width()), screen.x()));
+    pos.setY(
+        std::max(std::min(pos.y(), screen.y() + screen.height() - frameSize.height()), screen.y()));
+    return pos;
 }
 } // namespace
 
@@ -65,6 +104,32 @@ void AfxApplyDialogColors(QWidget* pWidget) {
     }
 }
 
+QWidget* AfxGetSafeOwner(QWidget* pParent) {
+    if (pParent != nullptr) {
+        return pParent->window();
+    }
+    CWinApp* pApp = AfxGetApp();
+    QWidget* pMain = pApp != nullptr && pApp->m_pMainWnd != nullptr
+                         ? pApp->m_pMainWnd->GetSafeWidget()
+                         : nullptr;
+    if (pMain == nullptr) {
+        return QApplication::activeWindow();
+    }
+    // A box that the main window owns, directly or through other boxes, and that the user
+    // is working with.
+    for (QWidget* pCandidate : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
+        if (pCandidate == nullptr || pCandidate == pMain) {
+            continue;
+        }
+        for (QWidget* p = pCandidate->parentWidget(); p != nullptr; p = p->parentWidget()) {
+            if (p == pMain) {
+                return pCandidate;
+            }
+        }
+    }
+    return pMain;
+}
+
 // The modal window of a CDialog. Closing it (Esc, the close box) and accepting it are the
 // dialog's commands 2 and 1, so that they go through its message table.
 class AfxDialogWidget : public QDialog {
@@ -76,8 +141,29 @@ public:
     void accept() override { m_pDialog->OnCommand(IDOK, CN_COMMAND); }
     void reject() override { m_pDialog->OnCommand(IDCANCEL, CN_COMMAND); }
 
+    // Places the box's frame at pos, kept on the owner's screen.
+    void Place(QPoint pos, const QScreen* pScreen) {
+        m_pScreen = pScreen;
+        move(KeepOnScreen(pos, frameGeometry().size(), pScreen));
+    }
+
+protected:
+    void showEvent(QShowEvent* pEvent) override {
+        QDialog::showEvent(pEvent);
+        // The window's frame is known once it is shown: a box that now runs over the edge
+        // of the screen moves in.
+        if (m_pScreen != nullptr) {
+            const QRect frame = frameGeometry();
+            if (const QPoint pos = KeepOnScreen(frame.topLeft(), frame.size(), m_pScreen);
+                pos != frame.topLeft()) {
+                move(pos);
+            }
+        }
+    }
+
 private:
     CDialog* m_pDialog;
+    QPointer<const QScreen> m_pScreen; // where a placed box is kept
 };
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -97,10 +183,8 @@ int CDialog::DoModal() {
     if (pTemplate == nullptr) {
         return -1;
     }
-    QWidget* pOwner = m_pParentWnd != nullptr ? m_pParentWnd->GetSafeWidget() : nullptr;
-    if (pOwner == nullptr) {
-        pOwner = QApplication::activeWindow();
-    }
+    QWidget* pOwner =
+        AfxGetSafeOwner(m_pParentWnd != nullptr ? m_pParentWnd->GetSafeWidget() : nullptr);
     auto pBox = std::make_unique<AfxDialogWidget>(this, pOwner);
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if ((pTemplate->style & afx::WS_SYSMENU) != 0) {
@@ -112,13 +196,24 @@ int CDialog::DoModal() {
     Attach(pBox.get());
     afx::AfxCreateDialogControls(pBox.get(), *pTemplate);
     pBox->setFixedSize(pBox->size());
+    // The colour answer goes to the box and to each of its static texts (icons too), buttons
+    // and group boxes, which fill their own background with it.
     AfxApplyDialogColors(pBox.get());
+    for (QWidget* pControl : afx::AfxGetDialogControls(pBox.get())) {
+        if (qobject_cast<QLabel*>(pControl) != nullptr ||
+            qobject_cast<QAbstractButton*>(pControl) != nullptr ||
+            qobject_cast<QGroupBox*>(pControl) != nullptr) {
+            AfxApplyDialogColors(pControl);
+        }
+    }
 
-    // The template's position is counted from the top left of the owner's client area.
+    // The template's position is counted from the top left of the owner's client area. It
+    // is set here in screen coordinates, so neither Qt's centring over the parent nor the
+    // window manager's placement applies.
     if (pOwner != nullptr) {
         const afx::DialogBaseUnits units = afx::AfxGetDialogBaseUnits(pBox->font());
         const QRect place = afx::AfxMapDialogRect(units, pTemplate->x, pTemplate->y, 0, 0);
-        pBox->move(pOwner->mapToGlobal(place.topLeft()));
+        pBox->Place(ClientOrigin(pOwner) + place.topLeft(), pOwner->screen());
     }
 
     for (QWidget* pControl : afx::AfxGetDialogControls(pBox.get())) {
@@ -171,5 +266,18 @@ void CDialog::OnCancel() {
 }
 
 bool CDialog::PreTranslateMessage(AfxKeyMsg& msg) {
-    return m_pWidget != nullptr && afx::AfxIsDialogMessage(this, m_pWidget, msg);
+    if (m_pWidget == nullptr) {
+        return false;
+    }
+    if (msg.vk == afx::VK_F4 && msg.mods == afx::FALT) {
+        // Alt+F4 is the box's Close, as the system makes it when no window manager has taken
+        // the key first: the close request, once the current event is done, which the box
+        // answers with command 2.
+        if (msg.kind == AfxKeyMsg::Kind::KeyDown && !msg.bRepeat) {
+            QMetaObject::invokeMethod(
+                m_pWidget, [pBox = m_pWidget] { pBox->close(); }, Qt::QueuedConnection);
+        }
+        return true;
+    }
+    return afx::AfxIsDialogMessage(this, m_pWidget, msg);
 }
