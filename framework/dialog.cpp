@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QColor>
 #include <QDialog>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -196,16 +195,8 @@ int CDialog::DoModal() {
     Attach(pBox.get());
     afx::AfxCreateDialogControls(pBox.get(), *pTemplate);
     pBox->setFixedSize(pBox->size());
-    // The colour answer goes to the box and to each of its static texts (icons too), buttons
-    // and group boxes, which fill their own background with it.
+    // The box's static texts (icons too), buttons and group boxes take its colours from it.
     AfxApplyDialogColors(pBox.get());
-    for (QWidget* pControl : afx::AfxGetDialogControls(pBox.get())) {
-        if (qobject_cast<QLabel*>(pControl) != nullptr ||
-            qobject_cast<QAbstractButton*>(pControl) != nullptr ||
-            qobject_cast<QGroupBox*>(pControl) != nullptr) {
-            AfxApplyDialogColors(pControl);
-        }
-    }
 
     // The template's position is counted from the top left of the owner's client area. It
     // is set here in screen coordinates, so neither Qt's centring over the parent nor the

@@ -38,6 +38,8 @@ public:
         m_timer.start(10);
     }
 
+    bool Acted() const { return m_bActed; }
+
 private:
     void Tick() {
         auto* pBox = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -424,6 +426,8 @@ void AboutTest::everyWayOfClosing() {
             // The same through Help > About, whose handler drops the result.
             AboutWatch again([&](QDialog* pBox) { row.close(pBox); });
             ChooseAbout();
+            QVERIFY2(again.Acted(), row.name);
+            QVERIFY2(QApplication::activeModalWidget() == nullptr, row.name);
             QVERIFY2(ReadForm() == before, row.name);
             QVERIFY2(MainFrame() != nullptr, row.name); // closing the box is not Exit
         }
