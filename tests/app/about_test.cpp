@@ -96,6 +96,8 @@ struct FormState {
     QString frequency, length, result, title;
     bool bLadder = false, bTwinlead = false;
     QWidget* pFocus = nullptr;
+    int nCaret = 0;
+    QString selected;
     friend bool operator==(const FormState&, const FormState&) = default;
 };
 FormState ReadForm() {
@@ -105,7 +107,9 @@ FormState ReadForm() {
             MainWindow()->windowTitle(),
             Control<QRadioButton>(IDC_LADDER_LINE)->isChecked(),
             Control<QRadioButton>(IDC_TWINLEAD)->isChecked(),
-            MainWindow()->focusWidget()};
+            MainWindow()->focusWidget(),
+            Control<QLineEdit>(IDC_LENGTH)->cursorPosition(),
+            Control<QLineEdit>(IDC_LENGTH)->selectedText()};
 }
 
 // A frequency and a length typed, the result computed, twinlead chosen after it, and the
