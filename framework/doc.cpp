@@ -1,15 +1,38 @@
 #include "framework/doc.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <string_view>
+
+#include <unistd.h>
 
 #include "framework/doctempl.h"
+#include "framework/fileops.h"
 #include "framework/frame.h"
+#include "framework/ids.h"
+#include "framework/msgbox.h"
+#include "framework/restypes.h"
 #include "framework/view.h"
+#include "framework/winapp.h"
+
+namespace {
+// Tells the user about a failed Open or Save: the message of the failure's row, its "%1"
+// replaced by the file's full path as plain text, with the exclamation-mark icon.
+void ReportFileError(unsigned nMessageId, const std::string& path) {
+    std::string_view message;
+    if (!afx::AfxLoadString(nMessageId, message)) {
+        message = "%1";
+    }
+    AfxMessageBox(afx::AfxFormatMessage(message, path), MB_OK | MB_ICONEXCLAMATION);
+}
+} // namespace
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+ON_COMMAND(CDocument, ID_FILE_CLOSE, OnFileClose)
 ON_COMMAND(CDocument, ID_FILE_SAVE, OnFileSave)
+ON_COMMAND(CDocument, ID_FILE_SAVE_AS, OnFileSaveAs)
 END_MESSAGE_MAP()
 
 CDocument::CDocument() = default;
@@ -40,6 +63,15 @@ void CDocument::SetTitle(std::string_view title) {
         if (pFrame->IsWindowVisible()) {
             pFrame->OnUpdateFrameTitle(true);
         }
+    }
+}
+
+void CDocument::SetPathName(const std::string& path, bool bAddToMRU) {
+    m_strPathName = afx::AfxFullPath(path);
+    SetTitle(afx::AfxUpperCase(afx::AfxFileTitle(m_strPathName)));
+    CWinApp* pApp = AfxGetApp();
+    if (bAddToMRU && pApp != nullptr) {
+        pApp->AddToRecentFileList(m_strPathName);
     }
 }
 
@@ -79,6 +111,118 @@ bool CDocument::OnNewDocument() {
     DeleteContents();
     m_strPathName.clear();
     SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::OnOpenDocument(const std::string& path) {
+    const bool bWasModified = IsModified();
+    SetModifiedFlag(false);
+    CWaitCursor wait;
+    // Opening, loading and closing: the stored form is empty, so the file is closed again
+    // before the document loads, and loading reads nothing from it.
+    const afx::FileResult result = afx::AfxOpenForLoad(path);
+    if (!result) {
+        SetModifiedFlag(bWasModified);
+        wait.Restore();
+        ReportFileError(result.nMessageId, path);
+        return false;
+    }
+    bool bLoaded = false;
+    try {
+        DeleteContents();
+        SetModifiedFlag(true);
+        CArchive ar(-1, CArchive::Mode::Load);
+        Serialize(ar);
+        bLoaded = true;
+    } catch (...) {
+        // Reported below; whatever the document holds now is not the file's.
+    }
+    SetModifiedFlag(false);
+    if (!bLoaded) {
+        // The old contents are gone and the new ones incomplete: the document is made new.
+        if (m_pDocTemplate != nullptr) {
+            m_pDocTemplate->SetDefaultTitle(this);
+        }
+        OnNewDocument();
+        wait.Restore();
+        ReportFileError(AFX_IDP_FAILED_TO_OPEN_DOC, path);
+        return false;
+    }
+    return true;
+}
+
+bool CDocument::OnSaveDocument(const std::string& path, bool& bCreatedOrEmptied) {
+    bCreatedOrEmptied = false;
+    CWaitCursor wait;
+    afx::FileResult result;
+    if (const afx::FileState state = afx::AfxFileState(path); state.bExists && !state.bWritable) {
+        // A read-only file is refused and stays whole, also for an account (root) that the
+        // system would let write it.
+        result = {AFX_IDP_FILE_ACCESS_DENIED_WRITE, EACCES};
+    } else {
+        result = afx::AfxCreateForSave(path, bCreatedOrEmptied);
+    }
+    if (result) {
+        // The file is created or emptied and closed again: the stored form is empty, and
+        // storing writes nothing.
+        try {
+            CArchive ar(-1, CArchive::Mode::Store);
+            Serialize(ar);
+        } catch (...) {
+            result = {AFX_IDP_FAILED_TO_SAVE_DOC, 0};
+        }
+    }
+    wait.Restore();
+    if (!result) {
+        ReportFileError(result.nMessageId, path);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::DoFileSave() {
+    if (!m_strPathName.empty()) {
+        const afx::FileState state = afx::AfxFileState(m_strPathName);
+        if (state.bExists && state.bWritable && !state.bHoldsData) {
+            return DoSave(m_strPathName);
+        }
+    }
+    // A new document, a file that has gone or become read-only, or one that holds data
+    // which storing the empty document would wipe out: the user chooses in Save As.
+    return DoSave(std::string());
+}
+
+bool CDocument::DoSave(const std::string& path, bool bReplace) {
+    std::string newName = path;
+    bool bChosen = false;
+    if (newName.empty()) {
+        newName = m_strPathName;
+        if (newName.empty()) {
+            const std::string extension =
+                m_pDocTemplate != nullptr ? m_pDocTemplate->GetDocString(CDocTemplate::filterExt)
+                                          : std::string();
+            newName = afx::AfxSaveAsInitialName(m_strTitle, extension);
+        }
+        // No extension is added to the name the user gives.
+        if (!AfxPromptFileName(newName, AFX_IDS_SAVEFILE, false) || newName.empty()) {
+            return false;
+        }
+        bChosen = true;
+    }
+    newName = afx::AfxFullPath(newName);
+    bool bCreatedOrEmptied = false;
+    if (!OnSaveDocument(newName, bCreatedOrEmptied)) {
+        // A file this save brought into being or emptied for a name the dialog gave holds
+        // nothing of anybody's; it goes again (a failure to remove it changes nothing).
+        if (bChosen && bCreatedOrEmptied) {
+            ::unlink(newName.c_str());
+        }
+        return false;
+    }
+    if (bReplace) {
+        SetPathName(newName);
+    }
     return true;
 }
 
@@ -136,7 +280,16 @@ bool CDocument::OnCmdMsg(unsigned nID, unsigned nCode, void* pExtra,
     return m_pDocTemplate != nullptr && m_pDocTemplate->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+void CDocument::OnFileClose() {
+    if (SaveModified()) {
+        OnCloseDocument(); // the document may be gone now
+    }
+}
+
 void CDocument::OnFileSave() {
-    // Save is the file commands' work; until they are built the command is handled here and
-    // does nothing, so that Ctrl+S reaches the document as it will then.
+    DoFileSave();
+}
+
+void CDocument::OnFileSaveAs() {
+    DoSave(std::string());
 }

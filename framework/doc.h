@@ -5,6 +5,11 @@
 //
 // The archive a document stores itself to or loads itself from is a storing-or-loading flag
 // over an open file; a document that stores nothing never touches it.
+//
+// The file commands: Open loads the document from a file (OnOpenDocument) and Save stores it
+// (OnFileSave, DoSave, OnSaveDocument). Both show every failure to the user themselves, in
+// the message of the failure's row with the file's full path in it, and leave the document
+// as it was; on success the document takes the file as its own (SetPathName).
 
 #include <string>
 #include <string_view>
@@ -24,7 +29,8 @@ public:
 
     bool IsStoring() const { return m_mode == Mode::Store; }
     bool IsLoading() const { return m_mode == Mode::Load; }
-    // The open file (a POSIX descriptor); the archive does not own it.
+    // The open file (a POSIX descriptor); the archive does not own it. -1 when the document's
+    // stored form is empty and no file is held open for it.
     int GetFile() const { return m_fd; }
 
 private:
@@ -43,6 +49,10 @@ public:
     virtual void SetTitle(std::string_view title);
     // The full path of the document's file; empty for a new document.
     const std::string& GetPathName() const { return m_strPathName; }
+    // The document takes the file as its own: the full path of path is stored (its case
+    // kept), the title becomes the file's name in upper case (the frames follow at once) and,
+    // with bAddToMRU, the path goes first in the application's recent-file list.
+    virtual void SetPathName(const std::string& path, bool bAddToMRU = true);
 
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool bModified = true) { m_bModified = bModified; }
@@ -60,6 +70,28 @@ public:
     // New: discards the contents, clears the path and the modified flag. Returns true when
     // the document is ready.
     virtual bool OnNewDocument();
+    // Open's loading step for a full path: the file is opened for reading (others may read,
+    // not write), the contents discarded, the document loaded (Serialize) and the file
+    // closed, under the hourglass; the modified flag is set only while loading. A failure is
+    // shown and returns false: one before the file was opened leaves the document as it was,
+    // one while loading leaves it new. The path is not taken here (SetPathName).
+    virtual bool OnOpenDocument(const std::string& path);
+    // Save's storing step for a full path: the file is created or emptied, the document
+    // stored (Serialize) and the file closed, under the hourglass; a file without write
+    // permission is refused and left whole. bCreatedOrEmptied tells whether this call
+    // brought the file into being or emptied it. A failure is shown and returns false.
+    virtual bool OnSaveDocument(const std::string& path, bool& bCreatedOrEmptied);
+    // Save: stores to the document's own file without a dialog when that file exists, may be
+    // written and holds no data; otherwise through Save As, whose initial name is then the
+    // document's path. A file holding data is so never emptied without the dialog's replace
+    // question. Returns true when the document was stored.
+    virtual bool DoFileSave();
+    // Stores the document to path or, when path is empty, to the file chosen in the Save As
+    // dialog (initial name: the document's path, else one made from the title). A file the
+    // dialog chose and this save created or emptied is removed again when the save fails.
+    // With bReplace the document takes the saved file as its own. True when stored.
+    virtual bool DoSave(const std::string& path, bool bReplace = true);
+
     // Discards the document's contents (the default has none to discard).
     virtual void DeleteContents();
     // Stores the document to, or loads it from, the archive.
@@ -77,8 +109,11 @@ public:
     bool OnCmdMsg(unsigned nID, unsigned nCode, void* pExtra,
                   AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
-    // Save (command 57603): the document's own handler, reached from the active view.
+    // The document's own commands, reached from the active view: Close (57602), Save (57603)
+    // and Save As (57604, always through the dialog).
+    void OnFileClose();
     void OnFileSave();
+    void OnFileSaveAs();
 
     bool m_bAutoDelete = true; // closing the document deletes it
 

@@ -1,6 +1,7 @@
 #include "framework/doctempl.h"
 
 #include "framework/doc.h"
+#include "framework/fileops.h"
 #include "framework/frame.h"
 #include "framework/ids.h"
 #include "framework/msgbox.h"
@@ -136,10 +137,6 @@ void CSingleDocTemplate::RemoveDocument(CDocument* pDoc) {
 }
 
 CDocument* CSingleDocTemplate::OpenDocumentFile(const char* pszPathName, bool bMakeVisible) {
-    if (pszPathName != nullptr) {
-        // Opening a named file is built with the file commands.
-        return nullptr;
-    }
     CDocument* pDocument = nullptr;
     CFrameWnd* pFrame = nullptr;
     bool bCreated = false;
@@ -179,14 +176,29 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const char* pszPathName, bool bM
         }
     }
 
-    SetDefaultTitle(pDocument);
-    if (!pDocument->OnNewDocument()) {
-        // The document has told the user what failed; a frame made for it goes, and the
-        // document with it.
-        if (bCreated) {
-            pFrame->DestroyWindow();
+    if (pszPathName == nullptr) {
+        // New: the title first (the frame follows at once), then the document's own step.
+        SetDefaultTitle(pDocument);
+        if (!pDocument->OnNewDocument()) {
+            // The document has told the user what failed; a frame made for it goes, and the
+            // document with it.
+            if (bCreated) {
+                pFrame->DestroyWindow();
+            }
+            return nullptr;
         }
-        return nullptr;
+    } else {
+        // Open: the document loads from the file and, once that worked, takes it as its own.
+        // A failure has been shown; the document is as the loading step left it, and the
+        // form is not shown again.
+        const std::string path = afx::AfxFullPath(pszPathName);
+        if (!pDocument->OnOpenDocument(path)) {
+            if (bCreated) {
+                pFrame->DestroyWindow();
+            }
+            return nullptr;
+        }
+        pDocument->SetPathName(path);
     }
 
     CWinApp* pApp = AfxGetApp();

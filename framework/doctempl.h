@@ -44,9 +44,10 @@ public:
     const CRuntimeClass* GetFrameClass() const { return m_pFrameClass; }
     const CRuntimeClass* GetViewClass() const { return m_pViewClass; }
 
-    // New (pszPathName nullptr): a new, untitled document in its frame, or nullptr when the
-    // document or its frame cannot be made (the user has been told). Opening a named file
-    // is the file commands' work.
+    // New (pszPathName nullptr): a new, untitled document in its frame. Open (a file name):
+    // the document loaded from the file, which it then takes as its own. Either way the
+    // views show the document again and the frame comes to the top. nullptr when the
+    // document, its frame or the loading failed (the user has been told).
     virtual CDocument* OpenDocumentFile(const char* pszPathName, bool bMakeVisible = true) = 0;
 
     virtual void AddDocument(CDocument* pDoc);

@@ -21,6 +21,7 @@
 #include "framework/msgbox.h"
 #include "framework/profile.h"
 #include "framework/restypes.h"
+#include "framework/view.h"
 #include "framework/wnd.h"
 
 namespace {
@@ -157,6 +158,10 @@ IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 ON_COMMAND(CWinApp, ID_APP_EXIT, OnAppExit)
+ON_COMMAND_EX(CWinApp, ID_FILE_MRU_FILE1, OnOpenRecentFile)
+ON_COMMAND_EX(CWinApp, ID_FILE_MRU_FILE1 + 1, OnOpenRecentFile)
+ON_COMMAND_EX(CWinApp, ID_FILE_MRU_FILE1 + 2, OnOpenRecentFile)
+ON_COMMAND_EX(CWinApp, ID_FILE_MRU_FILE4, OnOpenRecentFile)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(const char* pszAppName) {
@@ -347,7 +352,62 @@ void CWinApp::OnFileNew() {
 }
 
 void CWinApp::OnFileOpen() {
-    // Open is built with the file commands; the command is handled here until then.
+    // The Open form of the prompt: title "File Open", no initial name, an existing file.
+    std::string fileName;
+    if (!AfxPromptFileName(fileName, AFX_IDS_OPENFILE, true) || fileName.empty()) {
+        return; // cancelled: nothing changes
+    }
+    OpenDocumentFile(fileName.c_str());
+    // A failure has been shown to the user.
+}
+
+CDocument* CWinApp::OpenDocumentFile(const char* pszFileName) {
+    if (pszFileName == nullptr || *pszFileName == '\0' || m_templateList.empty()) {
+        return nullptr;
+    }
+    const std::string path = afx::AfxFullPath(pszFileName);
+    // The document's own file is open already: its window comes to the top, and nothing is
+    // read, retitled or listed.
+    for (const auto& pTemplate : m_templateList) {
+        CDocument* pDoc = pTemplate->GetFirstDocument();
+        if (pDoc == nullptr || pDoc->GetPathName() != path) {
+            continue;
+        }
+        for (CView* pView : pDoc->GetViews()) {
+            if (CFrameWnd* pFrame = pView->GetParentFrame()) {
+                pFrame->ActivateFrame(-1);
+                break;
+            }
+        }
+        return pDoc;
+    }
+    return m_templateList.front()->OpenDocumentFile(path.c_str());
+}
+
+void CWinApp::AddToRecentFileList(const std::string& path) {
+    afx::AfxAddToRecentFileList(m_recentFiles, path);
+}
+
+bool CWinApp::OnOpenRecentFile(unsigned nID) {
+    if (nID < ID_FILE_MRU_FILE1 || nID > ID_FILE_MRU_FILE4) {
+        return false;
+    }
+    const std::size_t nPlace = nID - ID_FILE_MRU_FILE1;
+    if (m_recentFiles[nPlace].empty()) {
+        return true; // an empty place opens nothing
+    }
+    // The file as the settings file names it, also where the list holds only its first
+    // 259 characters.
+    const std::string path = WholeRecentFile(m_recentFiles[nPlace]);
+    if (OpenDocumentFile(path.c_str()) == nullptr) {
+        // It could not be opened (the user has been told): the place goes, and the places
+        // after it move up one.
+        for (std::size_t i = nPlace; i + 1 < m_recentFiles.size(); ++i) {
+            m_recentFiles[i] = std::move(m_recentFiles[i + 1]);
+        }
+        m_recentFiles.back().clear();
+    }
+    return true;
 }
 
 void CWinApp::OnAppExit() {
@@ -450,4 +510,25 @@ bool AfxPromptFileName(std::string& fileName, unsigned nIDSTitle, bool bOpenFile
 
 AfxFilePromptProc AfxSetFilePromptProc(AfxFilePromptProc proc) {
     return std::exchange(PromptProc(), std::move(proc));
+}
+
+// ---------------------------------------------------------------------------------------
+// The hourglass
+
+CWaitCursor::CWaitCursor() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_bShown = true;
+    }
+}
+
+CWaitCursor::~CWaitCursor() {
+    Restore();
+}
+
+void CWaitCursor::Restore() {
+    if (m_bShown) {
+        m_bShown = false;
+        QGuiApplication::restoreOverrideCursor();
+    }
 }

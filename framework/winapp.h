@@ -70,8 +70,18 @@ public:
 
     // Standard command handlers.
     void OnFileNew();  // New: the first template's New
-    void OnFileOpen(); // Open (the file commands fill this in)
+    void OnFileOpen(); // Open: the file prompt, then OpenDocumentFile with the chosen name
     void OnAppExit();  // Exit: a close request to the main window
+    // The recent-file commands (ID_FILE_MRU_FILE1 to ID_FILE_MRU_FILE4): open the file of
+    // that place. A place that cannot be opened (the user has been told) leaves the list.
+    bool OnOpenRecentFile(unsigned nID);
+
+    // Opens the named file as the document: the name is made a full path; when a document
+    // has that path already (letter for letter), its window only comes to the top. Returns
+    // the document, or nullptr when nothing was opened (the user has been told why).
+    virtual CDocument* OpenDocumentFile(const char* pszFileName);
+    // Puts a full path first in the recent-file list (see afx::AfxAddToRecentFileList).
+    virtual void AddToRecentFileList(const std::string& path);
 
     // The main window ends the loop when it is destroyed, with quit code 0.
     CFrameWnd* m_pMainWnd = nullptr;
@@ -147,3 +157,18 @@ AfxFilePromptProc AfxSetFilePromptProc(AfxFilePromptProc proc);
 
 // The longest path a file prompt returns.
 inline constexpr std::size_t AFX_MAX_PATH_CHARS = 259;
+
+// The hourglass over every window of the program while a file command works, from
+// construction to Restore or destruction, whichever comes first; nothing without a GUI.
+class CWaitCursor {
+public:
+    CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+    ~CWaitCursor();
+    // The arrow again, before the object goes (a message box must not show the hourglass).
+    void Restore();
+
+private:
+    bool m_bShown = false;
+};
