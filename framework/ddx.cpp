@@ -46,12 +46,19 @@ void SetRadioCheck(QAbstractButton* pButton, bool bCheck) {
     }
     QButtonGroup* pGroup = pButton->group();
     const bool bExclusive = pGroup != nullptr && pGroup->exclusive();
-    if (!bCheck && bExclusive) {
-        pGroup->setExclusive(false);
+    const bool bAutoExclusive = pButton->autoExclusive();
+    if (!bCheck) {
+        if (bExclusive) {
+            pGroup->setExclusive(false);
+        }
+        pButton->setAutoExclusive(false);
     }
     pButton->setChecked(bCheck);
-    if (!bCheck && bExclusive) {
-        pGroup->setExclusive(true);
+    if (!bCheck) {
+        pButton->setAutoExclusive(bAutoExclusive);
+        if (bExclusive) {
+            pGroup->setExclusive(true);
+        }
     }
 }
 } // namespace

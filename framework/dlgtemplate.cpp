@@ -162,8 +162,8 @@ std::vector<QWidget*> AfxCreateDialogControls(QWidget* pParent, const DialogTemp
             auto* pRadio = new QRadioButton(text, pParent);
             // A click selects the button and clears the others of its group; the group is
             // exclusive by our own button group, not by Qt's sibling rule, so that groups
-            // stay apart and an exchange can clear all of them.
-            pRadio->setAutoExclusive(false);
+            // stay apart. The buttons stay auto-exclusive so that screen readers see radio
+            // buttons; an exchange that clears them all lifts both rules for a moment.
             if (pRadioGroup == nullptr) {
                 pRadioGroup = new QButtonGroup(pParent);
                 pRadioGroup->setExclusive(true);

@@ -1,6 +1,7 @@
 // The calculator form with real widgets and real key events: what the user types, what the
 // fields read afterwards, which messages appear and where the focus goes.
 
+#include <QAccessible>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
@@ -500,6 +501,18 @@ void PelkViewTest::radioButtonsSelectThemselvesOnly() {
     Retype(form.Frequency(), QStringLiteral("7"));
     QCOMPARE(form.view->m_nLineType, std::int16_t{1});
     QVERIFY(form.boxes.empty());
+    // Screen readers see radio buttons, also after an exchange has cleared both.
+    form.view->m_nLineType = -1;
+    form.view->UpdateData(false);
+    QVERIFY(!form.Ladder()->isChecked() && !form.Twinlead()->isChecked());
+    for (QWidget* pRadio :
+         {static_cast<QWidget*>(form.Ladder()), static_cast<QWidget*>(form.Twinlead())}) {
+        QAccessibleInterface* pAccessible = QAccessible::queryAccessibleInterface(pRadio);
+        QVERIFY(pAccessible != nullptr);
+        QCOMPARE(pAccessible->role(), QAccessible::RadioButton);
+    }
+    QTest::mouseClick(form.Ladder(), Qt::LeftButton);
+    QVERIFY(form.Ladder()->isChecked() && !form.Twinlead()->isChecked());
 }
 
 void PelkViewTest::tabVisitsTheTabStopsInOrder() {
