@@ -2,11 +2,18 @@
 # Times pelk-cli --batch on a million generated rows and compares the cost of a whole row
 # (scan, check, calculate, write) with the calculation alone, measured in the same run.
 #
-#   bench/calc/batch_rate.sh [BUILD_DIR] [ROWS]
+#   bench/calc/batch_rate.sh [--format text|tsv] [BUILD_DIR] [ROWS]
 #
 # BUILD_DIR defaults to build/dev (the dev preset); its pelk-cli and calc_bench are built if
-# needed. The goal is a whole row at no more than three times the calculation alone.
+# needed. The goal is a whole row at no more than three times the calculation alone. With
+# --format tsv the figures come as tab-separated lines (name, value) for bench/perf.sh.
 set -euo pipefail
+
+format=text
+if [ "${1:-}" = "--format" ]; then
+    format=${2:?batch_rate.sh: --format needs text or tsv}
+    shift 2
+fi
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/dev}
@@ -51,7 +58,7 @@ if grep -q '^error: ' "$work/out.txt"; then
     exit 1
 fi
 
-"$bench" --benchmark_filter='^BM_(Calculation|BatchRow)$' --benchmark_min_time=0.5 \
+"$bench" --benchmark_filter='^BM_(Calculation|CalculationAndLine|BatchRow)$' --benchmark_min_time=0.5 \
     --benchmark_repetitions=5 --benchmark_format=json >"$work/bench.json" 2>/dev/null
 # The best repetition of each, like the best run of the program.
 calc_ns=$(python3 -c 'import json,sys
@@ -59,12 +66,23 @@ best = {}
 for x in json.load(open(sys.argv[1]))["benchmarks"]:
     if x.get("run_type") == "iteration":
         best[x["run_name"]] = min(best.get(x["run_name"], float("inf")), x["cpu_time"])
-print("%.1f %.1f" % (best["BM_Calculation"], best["BM_BatchRow"]))' "$work/bench.json")
-read -r calc in_process <<<"$calc_ns"
+print("%.1f %.1f %.1f" % (best["BM_Calculation"], best["BM_CalculationAndLine"],
+                         best["BM_BatchRow"]))' "$work/bench.json")
+read -r calc with_line in_process <<<"$calc_ns"
 
-awk -v ns="$best" -v rows="$rows" -v calc="$calc" -v inproc="$in_process" 'BEGIN {
+if [ "$format" = tsv ]; then
+    awk -v ns="$best" -v rows="$rows" -v calc="$calc" -v line="$with_line" \
+        -v inproc="$in_process" 'BEGIN {
+        printf "calc_ns\t%.1f\ncalc_line_ns\t%.1f\nbatch_row_ns\t%.1f\n", calc, line, inproc
+        printf "cli_rows\t%d\ncli_seconds\t%.4f\ncli_rows_per_s\t%.0f\n", rows, ns / 1e9, rows / (ns / 1e9)
+        printf "cli_ns_per_row\t%.1f\n", ns / rows
+    }'
+    exit 0
+fi
+
+awk -v ns="$best" -v rows="$rows" -v calc="$calc" -v line="$with_line" -v inproc="$in_process" 'BEGIN {
     per_row = ns / rows
     printf "pelk-cli --batch: %d rows in %.3f s, %.0f rows per second, %.1f ns per row\n", rows, ns / 1e9, rows / (ns / 1e9), per_row
-    printf "calculation alone: %.1f ns; batch row in process: %.1f ns (%.2f x)\n", calc, inproc, inproc / calc
+    printf "calculation alone: %.1f ns; with its result line: %.1f ns; batch row in process: %.1f ns (%.2f x)\n", calc, line, inproc, inproc / calc
     printf "whole row through the program: %.2f x the calculation alone (goal: at most 3)\n", per_row / calc
 }'

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The performance record: builds what it measures in an optimised build folder, runs every
+# benchmark and measurement script of bench/ and prints one table.
+#
+#   bench/perf.sh [--pairs N] [--rows N] [--build DIR] [--keep DIR]
+#
+#   --pairs N    start-up pairs (pelk and the bare window, alternating; default 21)
+#   --rows N     rows for pelk-cli --batch (default 1000000)
+#   --build DIR  build folder (default build/perf, RelWithDebInfo, tests off)
+#   --keep DIR   keep every script's own output in DIR
+#
+# Figures: the calculation and the batch row are the best of five repetitions, pelk-cli's
+# rate the best of five runs, all in this one run; the form's figures the best of five
+# repetitions; start-up the medians over the pairs and the median of the per-pair ratios.
+# Timings swing from run to run on a shared machine: compare tables made the same way.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+
+pairs=21
+rows=1000000
+build=$root/build/perf
+keep=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --pairs) pairs=$2; shift 2 ;;
+        --rows) rows=$2; shift 2 ;;
+        --build) build=$2; shift 2 ;;
+        --keep) keep=$2; shift 2 ;;
+        -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) echo "perf.sh: unknown argument $1" >&2; exit 2 ;;
+    esac
+done
+
+if [ -n "$keep" ]; then
+    mkdir -p "$keep"
+    work=$(cd "$keep" && pwd)
+else
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+fi
+
+echo "perf.sh: building in $build" >&2
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DPELK_BUILD_TESTS=OFF -DPELK_BUILD_BENCH=ON -DPELK_BUILD_GUI=ON >"$work/configure.log"
+fi
+cmake --build "$build" --target pelk pelk-cli calc_bench form_bench pelk-startup-bare \
+    >"$work/build.log" || { tail -n 30 "$work/build.log" >&2; exit 1; }
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+
+echo "perf.sh: calculation and pelk-cli --batch ($rows rows)" >&2
+"$here/calc/batch_rate.sh" --format tsv "$build" "$rows" >"$work/calc.tsv"
+
+echo "perf.sh: the form, offscreen" >&2
+QT_QPA_PLATFORM=offscreen "$build/bench/form/form_bench" --benchmark_repetitions=5 \
+    --benchmark_min_time=0.2 --benchmark_format=json >"$work/form.json" 2>"$work/form.err"
+
+echo "perf.sh: start-up, $pairs pairs" >&2
+"$here/startup/startup.sh" --pairs "$pairs" --format tsv "$build/app/pelk" \
+    "$build/bench/startup/pelk-startup-bare" >"$work/startup.tsv"
+
+python3 - "$work" "$build_type" "$pairs" <<'EOF'
+import json, os, sys
+
+work, build_type, pairs = sys.argv[1], sys.argv[2] or "default", int(sys.argv[3])
+
+calc = {}
+for line in open(os.path.join(work, "calc.tsv")):
+    name, value = line.split("\t")
+    calc[name] = float(value)
+
+form = {}
+for x in json.load(open(os.path.join(work, "form.json")))["benchmarks"]:
+    if x.get("run_type") == "iteration" and not x.get("error_occurred"):
+        form[x["run_name"]] = min(form.get(x["run_name"], float("inf")), x["cpu_time"])
+
+startup = {}
+for line in open(os.path.join(work, "startup.tsv")):
+    kind, label, a, b, c = line.rstrip("\n").split("\t")
+    startup[label] = (float(a), float(b), float(c))
+
+rows = []  # (figure, pelk, yardstick, ratio or difference, goal)
+c = calc["calc_ns"]
+rows.append(("calculation alone (ns)", f"{c:.1f}", "", "", ""))
+rows.append(("calculation and result line (ns)", f"{calc['calc_line_ns']:.1f}", "",
+             f"{calc['calc_line_ns'] / c:.2f} x calc", ""))
+rows.append(("batch row in process (ns)", f"{calc['batch_row_ns']:.1f}", "",
+             f"{calc['batch_row_ns'] / c:.2f} x calc", "<= 3 x"))
+rows.append((f"pelk-cli --batch, {calc['cli_rows']:.0f} rows (rows/s)",
+             f"{calc['cli_rows_per_s']:.0f}", "", "", ""))
+rows.append(("  the same, per row (ns)", f"{calc['cli_ns_per_row']:.1f}", "",
+             f"{calc['cli_ns_per_row'] / c:.2f} x calc", "<= 3 x"))
+for name, label in (("BM_KeystrokeInFrequency", "keystroke in the frequency field (us)"),
+                    ("BM_KeystrokeInLength", "keystroke in the length field (us)"),
+                    ("BM_ComputeByEnter", "Compute by Enter (us)"),
+                    ("BM_ComputeCommand", "Compute command alone (us)")):
+    value = f"{form[name] / 1000:.1f}" if name in form else "failed"
+    rows.append((label, value, "", "", "< 1000 us"))
+for label, key in (("start-up to window shown (ms)", "window shown (mapped)"),
+                   ("start-up to window drawn (ms)", "window drawn")):
+    a, b, ratio = startup[key]
+    rows.append((label, f"{a:.1f}", f"{b:.1f}", f"{ratio:.3f}", "<= 1.15"))
+a, b, diff = startup["max"]
+rows.append(("peak memory, max RSS (MB)", f"{a:.1f}", f"{b:.1f}", f"{diff:+.1f} MB", "<= +10 MB"))
+
+head = ("figure", "pelk", "bare window", "ratio / diff", "goal")
+widths = [max(len(r[i]) for r in rows + [head]) for i in range(5)]
+def out(r):
+    cells = [r[0].ljust(widths[0])] + [r[i].rjust(widths[i]) for i in range(1, 5)]
+    print("  ".join(cells).rstrip())
+print(f"Pelk performance: {build_type} build, {os.cpu_count()} CPUs; benchmarks best of 5, "
+      f"start-up medians over {pairs} alternating pairs")
+out(head)
+print("  ".join("-" * w for w in widths))
+for r in rows:
+    out(r)
+EOF
