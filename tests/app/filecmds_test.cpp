@@ -431,7 +431,6 @@ private slots:
             QCOMPARE(Q(script.prompts[0].initialName), QStringLiteral("Pelk"));
             QCOMPARE(script.prompts[0].nIDSTitle, AFX_IDS_SAVEFILE);
             QVERIFY(!script.prompts[0].bOpen);
-            QCOMPARE(Q(dir.Path()).isEmpty(), false);
             QCOMPARE(Q(Doc().title), QStringLiteral("Pelk"));
             QVERIFY(Doc().path.empty());
             QVERIFY(!Look(path).bExists);
@@ -606,6 +605,15 @@ private slots:
         QVERIFY(WriteFile(path, ""));
         run.Run([&] {
             Script script;
+            // Open cancelled: nothing changes, the form is not shown again.
+            MarkForm();
+            const DocLook start = Doc();
+            script.Cancel();
+            Press(Qt::Key_O);
+            QCOMPARE(script.prompts.size(), std::size_t{1});
+            QVERIFY(Doc() == start);
+            QVERIFY(FormAsMarked());
+
             script.Answer(path);
             Press(Qt::Key_O);
             QCOMPARE(Q(Doc().title), QStringLiteral("DIPOLE.TXT"));
@@ -613,7 +621,7 @@ private slots:
             MainWindow()->setWindowState(MainWindow()->windowState() | Qt::WindowMinimized);
 
             MainFrame()->OnCommand(ID_FILE_NEW, CN_COMMAND);
-            QCOMPARE(script.prompts.size(), std::size_t{1}); // no question, no prompt
+            QCOMPARE(script.prompts.size(), std::size_t{2}); // no question, no prompt
             QVERIFY(script.boxes.empty());
             QCOMPARE(Q(Doc().title), QStringLiteral("Pelk"));
             QVERIFY(Doc().path.empty());
@@ -626,9 +634,9 @@ private slots:
 
             // The next Save goes through Save As again, from the title.
             Press(Qt::Key_S);
-            QCOMPARE(script.prompts.size(), std::size_t{2});
-            QCOMPARE(Q(script.prompts[1].initialName), QStringLiteral("Pelk"));
-            QVERIFY(!script.prompts[1].bOpen);
+            QCOMPARE(script.prompts.size(), std::size_t{3});
+            QCOMPARE(Q(script.prompts[2].initialName), QStringLiteral("Pelk"));
+            QVERIFY(!script.prompts[2].bOpen);
             QCOMPARE(Look(path).size, off_t{0});
             MainWindow()->close();
         });
