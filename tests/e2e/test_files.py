@@ -10,16 +10,7 @@ import e2ecase
 from e2ecase import SessionCase
 from pelk_e2e import APP_TITLE, SETTINGS_NAME
 
-# The program gains its file commands after the rest of its shell; until Ctrl+S opens the
-# Save As dialog and a Save changes the window's title, these cases are skipped.
-FILE_COMMANDS_BUILT = False
-NOT_YET = ("the program's file commands (Ctrl+S, the Save As dialog, the title after a Save) "
-           "are not built yet")
 SAVE_AS = re.escape("File Save As")
-
-
-def file_commands():
-    return FILE_COMMANDS_BUILT or e2ecase.STANDIN
 
 
 class SaveAs(SessionCase):
@@ -37,7 +28,6 @@ class SaveAs(SessionCase):
         self.session.wait_no_window(SAVE_AS, app.pid)
         self.session.focus(app.wid)
 
-    @unittest.skipUnless(file_commands(), NOT_YET)
     def test_save_makes_an_empty_file_and_a_recent_entry(self):
         app = self.start()
         docs = os.path.join(app.home, "docs")
@@ -54,7 +44,6 @@ class SaveAs(SessionCase):
         self.assertRegex(settings, re.compile(r"^\[Recent File List\]$", re.M))
         self.assertRegex(settings, re.compile(r"^File1=" + re.escape(path) + r"$", re.M))
 
-    @unittest.skipUnless(file_commands(), NOT_YET)
     def test_cancel_changes_nothing(self):
         app = self.start()
         self.session.key("ctrl+s")
