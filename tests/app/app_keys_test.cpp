@@ -37,14 +37,15 @@ struct KeyRow {
     const char* name;
     Qt::Key key;
     Qt::KeyboardModifiers mods;
-    bool bNew; // the key is New: the form shows its values again
+    bool bNew;               // the key is New: the form shows its values again
+    const char* prompt = ""; // the file prompt the key brings up (cancelled), if any
 };
 
 // The key table of resource 2, in its order.
 const KeyRow kTableKeys[] = {
     {"ctrl_n", Qt::Key_N, Qt::ControlModifier, true},
-    {"ctrl_o", Qt::Key_O, Qt::ControlModifier, false},
-    {"ctrl_s", Qt::Key_S, Qt::ControlModifier, false},
+    {"ctrl_o", Qt::Key_O, Qt::ControlModifier, false, "|61440|open"},
+    {"ctrl_s", Qt::Key_S, Qt::ControlModifier, false, "Pelk|61441|save"},
     {"ctrl_z", Qt::Key_Z, Qt::ControlModifier, false},
     {"ctrl_x", Qt::Key_X, Qt::ControlModifier, false},
     {"ctrl_c", Qt::Key_C, Qt::ControlModifier, false},
@@ -70,11 +71,13 @@ private slots:
         QTest::addColumn<Qt::Key>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("mods");
         QTest::addColumn<bool>("bNew");
+        QTest::addColumn<QString>("prompt");
         for (unsigned nField : {IDC_FREQUENCY, IDC_LENGTH}) {
             for (const KeyRow& row : kTableKeys) {
                 const QByteArray name =
                     QByteArray(nField == IDC_FREQUENCY ? "frequency " : "length ") + row.name;
-                QTest::newRow(name.constData()) << nField << row.key << row.mods << row.bNew;
+                QTest::newRow(name.constData())
+                    << nField << row.key << row.mods << row.bNew << QString::fromUtf8(row.prompt);
             }
         }
     }
@@ -84,6 +87,7 @@ private slots:
         QFETCH(Qt::Key, key);
         QFETCH(Qt::KeyboardModifiers, mods);
         QFETCH(bool, bNew);
+        QFETCH(QString, prompt);
         PelkRun run;
         run.Run([&] {
             QLineEdit* pField = Control<QLineEdit>(nField);
@@ -112,7 +116,11 @@ private slots:
             MainWindow()->close();
         });
         QVERIFY(run.boxes.empty());
-        QVERIFY(run.prompts.empty());
+        // Open and Save bring up their prompt (cancelled here); no other key does.
+        const std::vector<std::string> expected =
+            prompt.isEmpty() ? std::vector<std::string>{}
+                             : std::vector<std::string>{prompt.toStdString()};
+        QCOMPARE(run.prompts, expected);
     }
 
     void keysOutsideTheTableReachTheField() {
