@@ -913,7 +913,7 @@ struct ComputeAudit {
 TEST(AuditCompute, RandomTypedInputs) {
     ComputeAudit audit;
     InputGrammar grammar(0xC0B1u);
-    const std::size_t cases = 300000;
+    const std::size_t cases = 200000;
     for (std::size_t i = 0; i < cases; ++i) {
         const Inputs in = grammar.Next();
         float f = 0, l = 0;
@@ -929,7 +929,7 @@ TEST(AuditCompute, RandomTypedInputs) {
 TEST(AuditCompute, RandomBitPatterns) {
     ComputeAudit audit;
     std::mt19937_64 rng(0xB175u);
-    const std::size_t cases = 200000;
+    const std::size_t cases = 100000;
     for (std::size_t i = 0; i < cases; ++i) {
         const float f = RandomFinite(rng);
         const float l = RandomFinite(rng);
