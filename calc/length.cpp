@@ -3,6 +3,7 @@
 
 #include "calc/calc.h"
 #include "calc/decimal.h"
+#include <algorithm>
 
 #include <cmath>
 #include <cstddef>
@@ -126,35 +127,46 @@ std::string FormatLength(float length) {
         return value < 0 ? "-inf" : "inf";
     }
     DecimalDigits d = SixteenDigits(std::fabs(value));
-    CutHalfUp(d, kSignificantDigits);
+    // The notation and the count of decimals follow the value's own decimal exponent; the
+    // rounding to six significant digits may then carry into the next decade (999999.5 is
+    // written "1000000", 0.099999994 "1.e-001").
     const int e = d.exponent;
-    std::string digits(d.digits.data(), kSignificantDigits);
-    std::string text = value < 0 ? "-" : "";
+    CutHalfUp(d, kSignificantDigits);
+    const int rounded = d.exponent;
+    const std::string digits(d.digits.data(), kSignificantDigits);
+    // The digit that stands for 10^power in the rounded value.
+    const auto digitAt = [&](int power) {
+        const int index = rounded - power;
+        return index >= 0 && index < kSignificantDigits ? digits[static_cast<std::size_t>(index)]
+                                                        : '0';
+    };
     const auto trimmed = [](std::string s) {
         while (!s.empty() && s.back() == '0') {
             s.pop_back();
         }
         return s;
     };
-    if (e >= -1 && e < kSignificantDigits - 1) {
-        // Fixed point, 5 - e decimals.
-        if (e >= 0) {
-            const auto wholeDigits = static_cast<std::size_t>(e + 1);
-            text += digits.substr(0, wholeDigits);
-            text += '.';
-            text += trimmed(digits.substr(wholeDigits));
-        } else {
-            text += "0.";
-            text += trimmed(digits);
+    std::string text = value < 0 ? "-" : "";
+    if (e >= -1 && e <= kSignificantDigits - 1) {
+        // Fixed point with 5 - e decimals; for e = 5 no point at all.
+        for (int power = std::max(rounded, 0); power >= 0; --power) {
+            text += digitAt(power);
         }
-    } else if (e == kSignificantDigits - 1) {
-        text += digits; // no decimals, no point
+        const int decimals = kSignificantDigits - 1 - e;
+        if (decimals > 0) {
+            std::string fraction;
+            for (int power = -1; power >= -decimals; --power) {
+                fraction += digitAt(power);
+            }
+            text += '.';
+            text += trimmed(fraction);
+        }
     } else {
         text += digits[0];
         text += '.';
         text += trimmed(digits.substr(1));
-        text += e < 0 ? "e-" : "e+";
-        const int magnitude = e < 0 ? -e : e;
+        text += rounded < 0 ? "e-" : "e+";
+        const int magnitude = rounded < 0 ? -rounded : rounded;
         char exponent[4] = {static_cast<char>('0' + magnitude / 100 % 10),
                             static_cast<char>('0' + magnitude / 10 % 10),
                             static_cast<char>('0' + magnitude % 10), '\0'};

@@ -69,9 +69,10 @@ Outcome Run(float frequency, float lengthFeet, LineType lineType, Working& out,
         ex->wavelengthsLifted = w.wavelengths;
         ex->reached = Stage::Lift;
     }
-    // From 2^24 wavelengths on (of either sign) a 32-bit count holds no fraction of a
-    // wavelength, and subtracting 1.0 stops changing it: no result.
-    if (!(std::fabs(w.wavelengths) < kWavelengthLimit)) {
+    // From 2^24 wavelengths on a 32-bit count holds no fraction of a wavelength, and the fold's
+    // subtraction of 1.0 stops changing it: no result. A negative count is never folded, so it
+    // runs on (far enough down the tangent gives up and counts as 0).
+    if (!(w.wavelengths < kWavelengthLimit)) {
         return Outcome::OutOfRange;
     }
 

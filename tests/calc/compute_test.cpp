@@ -194,8 +194,6 @@ const Refusal kRefusals[] = {
     {"negative_quotient_beyond_32_bits", -3e38f, 3e38f, Outcome::OutOfRange},
     {"count_of_2_24", 936.0f, 16777216.0f, Outcome::OutOfRange},
     {"count_far_beyond_2_24", 7.15f, 3e9f, Outcome::OutOfRange},
-    {"negative_count_of_2_24_after_the_lift", 936.0f, -16777218.0f, Outcome::OutOfRange},
-    {"negative_count_where_the_tangent_gives_up", 936.0f, -1e9f, Outcome::OutOfRange},
     {"positions_beyond_32_bits", 1e-40f, 135.0f, Outcome::OutOfRange},
 };
 
@@ -219,6 +217,17 @@ TEST_P(ComputeForm, CountsJustBelowTheLimit) {
     EXPECT_EQ(w.wavelengths, 1.0f); // 2^24 - 1 folds to exactly one wavelength
     ASSERT_EQ(Run(936.0f, -16777216.0f, kLadderLine, w), Outcome::Ok);
     EXPECT_EQ(w.wavelengths, -16777215.0f); // lifted once, not folded
+}
+
+// A negative count is never folded, so it has a result however far down it lies; from about
+// -858,993,458 wavelengths on the tangent gives up, counts as 0, and the fraction is 0.25.
+TEST_P(ComputeForm, NegativeCountsBeyondTheLimitRunOn) {
+    Working w;
+    ASSERT_EQ(Run(936.0f, -16777218.0f, kLadderLine, w), Outcome::Ok);
+    EXPECT_EQ(w.wavelengths, -16777216.0f); // lifted once; 1.0 no longer changes it
+    ASSERT_EQ(Run(936.0f, -1e9f, kLadderLine, w), Outcome::Ok);
+    EXPECT_EQ(w.loopFraction, 0.25f);
+    EXPECT_EQ(FormatImaxLine(w.imax), "0.2  0.7  1.2  1.7  2.1  2.6  3.1  3.5");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, ComputeForm,

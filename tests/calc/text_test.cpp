@@ -307,8 +307,9 @@ TEST(LengthText, SixSignificantDigitsWithThePointKept) {
         {"typed_with_a_trailing_zero", 135.5f, "135.5"},
         {"typed_with_an_exponent", 100.0f, "100."},
         {"shortened", 123.456789f, "123.457"},
-        {"rounding_raises_the_exponent", 999999.7f, "1.e+006"},
-        {"rounding_to_a_tenth", 0.099999994f, "0.1"},
+        // The notation follows the exponent before the rounding, which may carry.
+        {"rounding_carries_into_a_million", 999999.7f, "1000000"},
+        {"rounding_carries_into_a_tenth", 0.099999994f, "1.e-001"},
         {"smallest_float", 1.4e-45f, "1.4013e-045"},
         {"largest_float", kMaxFloat, "3.40282e+038"},
         {"quarter", 12.25f, "12.25"},
