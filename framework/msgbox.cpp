@@ -129,8 +129,8 @@ unsigned AfxShowMessageBox(std::string_view text, unsigned nType, std::string_vi
     box.setTextFormat(Qt::PlainText);
     box.setIcon(IconFor(nType));
     const std::vector<ButtonSpec> buttons = ButtonsFor(nType);
-    for (const ButtonSpec& spec : buttons) {
-        box.addButton(spec.button);
+    for (const ButtonSpec& entry : buttons) {
+        box.addButton(entry.button);
     }
     box.setDefaultButton(buttons.front().button);
 
@@ -145,14 +145,14 @@ unsigned AfxShowMessageBox(std::string_view text, unsigned nType, std::string_vi
 
     box.exec();
     QAbstractButton* pClicked = box.clickedButton();
-    for (const ButtonSpec& spec : buttons) {
-        if (pClicked != nullptr && pClicked == box.button(spec.button)) {
-            return spec.result;
+    for (const ButtonSpec& entry : buttons) {
+        if (pClicked != nullptr && pClicked == box.button(entry.button)) {
+            return entry.result;
         }
     }
     // Closed without a button: a box with a Cancel button says Cancel, one with OK alone OK.
-    for (const ButtonSpec& spec : buttons) {
-        if (spec.result == IDCANCEL) {
+    for (const ButtonSpec& entry : buttons) {
+        if (entry.result == IDCANCEL) {
             return IDCANCEL;
         }
     }

@@ -12,9 +12,9 @@ import zlib
 
 source = sys.argv[1]
 res = os.path.join(source, "res")
-spec = importlib.util.spec_from_file_location("make_icon", os.path.join(res, "make_icon.py"))
-make_icon = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(make_icon)
+icon_module = importlib.util.spec_from_file_location("make_icon", os.path.join(res, "make_icon.py"))
+make_icon = importlib.util.module_from_spec(icon_module)
+icon_module.loader.exec_module(make_icon)
 
 failures = []
 
