@@ -11,7 +11,8 @@
 #
 # Figures: the calculation and the batch row are the best of five repetitions, pelk-cli's
 # rate the best of five runs, all in this one run; the form's figures the best of five
-# repetitions; start-up the medians over the pairs and the median of the per-pair ratios.
+# repetitions, its keystrokes beside the same keystrokes in a plain line edit; start-up the
+# medians over the pairs and the median of the per-pair ratios.
 # Timings swing from run to run on a shared machine: compare tables made the same way.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,7 +28,7 @@ while [ $# -gt 0 ]; do
         --rows) rows=$2; shift 2 ;;
         --build) build=$2; shift 2 ;;
         --keep) keep=$2; shift 2 ;;
-        -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "perf.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -91,12 +92,17 @@ rows.append((f"pelk-cli --batch, {calc['cli_rows']:.0f} rows (rows/s)",
              f"{calc['cli_rows_per_s']:.0f}", "", "", ""))
 rows.append(("  the same, per row (ns)", f"{calc['cli_ns_per_row']:.1f}", "",
              f"{calc['cli_ns_per_row'] / c:.2f} x calc", "<= 3 x"))
+def us(name):
+    return f"{form[name] / 1000:.1f}" if name in form else "failed"
+plain = form.get("BM_KeystrokePlainLineEdit")
 for name, label in (("BM_KeystrokeInFrequency", "keystroke in the frequency field (us)"),
-                    ("BM_KeystrokeInLength", "keystroke in the length field (us)"),
-                    ("BM_ComputeByEnter", "Compute by Enter (us)"),
+                    ("BM_KeystrokeInLength", "keystroke in the length field (us)")):
+    # The yardstick here is the same keystroke in a plain line edit.
+    ratio = f"{form[name] / plain:.2f} x plain" if name in form and plain else ""
+    rows.append((label, us(name), us("BM_KeystrokePlainLineEdit"), ratio, "< 1000 us"))
+for name, label in (("BM_ComputeByEnter", "Compute by Enter (us)"),
                     ("BM_ComputeCommand", "Compute command alone (us)")):
-    value = f"{form[name] / 1000:.1f}" if name in form else "failed"
-    rows.append((label, value, "", "", "< 1000 us"))
+    rows.append((label, us(name), "", "", "< 1000 us"))
 for label, key in (("start-up to window shown (ms)", "window shown (mapped)"),
                    ("start-up to window drawn (ms)", "window drawn")):
     a, b, ratio = startup[key]
@@ -104,13 +110,15 @@ for label, key in (("start-up to window shown (ms)", "window shown (mapped)"),
 a, b, diff = startup["max"]
 rows.append(("peak memory, max RSS (MB)", f"{a:.1f}", f"{b:.1f}", f"{diff:+.1f} MB", "<= +10 MB"))
 
-head = ("figure", "pelk", "bare window", "ratio / diff", "goal")
+head = ("figure", "pelk", "yardstick", "ratio / diff", "goal")
 widths = [max(len(r[i]) for r in rows + [head]) for i in range(5)]
 def out(r):
     cells = [r[0].ljust(widths[0])] + [r[i].rjust(widths[i]) for i in range(1, 5)]
     print("  ".join(cells).rstrip())
 print(f"Pelk performance: {build_type} build, {os.cpu_count()} CPUs; benchmarks best of 5, "
       f"start-up medians over {pairs} alternating pairs")
+print("yardsticks: keystrokes against a plain line edit, start-up and memory against a bare "
+      "Qt window with a menu bar")
 out(head)
 print("  ".join("-" * w for w in widths))
 for r in rows:

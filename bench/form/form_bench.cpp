@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
+#include <QWidget>
 
 #include "tests/form/form_fixture.h"
 
@@ -38,6 +40,21 @@ void BM_KeystrokeInLength(benchmark::State& state) {
     Keystroke(state, IDC_LENGTH);
 }
 
+// The yardstick: the same keystrokes in a plain line edit with no program around it, what Qt
+// itself costs per key.
+void BM_KeystrokePlainLineEdit(benchmark::State& state) {
+    QWidget window;
+    auto* pField = new QLineEdit(QStringLiteral("7.15"), &window);
+    window.show();
+    pField->setFocus();
+    pField->end(false);
+    bool bType = true;
+    for (auto _ : state) {
+        QTest::keyClick(pField, bType ? Qt::Key_5 : Qt::Key_Backspace);
+        bType = !bType;
+    }
+}
+
 void BM_ComputeByEnter(benchmark::State& state) {
     FormHost form;
     QTest::keyClicks(form.Frequency(), QStringLiteral("7.15"));
@@ -65,6 +82,7 @@ void BM_ComputeCommand(benchmark::State& state) {
 
 BENCHMARK(BM_KeystrokeInFrequency);
 BENCHMARK(BM_KeystrokeInLength);
+BENCHMARK(BM_KeystrokePlainLineEdit);
 BENCHMARK(BM_ComputeByEnter);
 BENCHMARK(BM_ComputeCommand);
 
