@@ -58,8 +58,15 @@ QT_QPA_PLATFORM=offscreen "$build/bench/form/form_bench" --benchmark_repetitions
     --benchmark_min_time=0.2 --benchmark_format=json >"$work/form.json" 2>"$work/form.err"
 
 echo "perf.sh: start-up, $pairs pairs" >&2
+status=0
 "$here/startup/startup.sh" --pairs "$pairs" --format tsv "$build/app/pelk" \
-    "$build/bench/startup/pelk-startup-bare" >"$work/startup.tsv"
+    "$build/bench/startup/pelk-startup-bare" >"$work/startup.tsv" || status=$?
+if [ "$status" -eq 77 ]; then
+    : >"$work/startup.tsv" # no virtual X server here: the rows say so
+elif [ "$status" -ne 0 ]; then
+    echo "perf.sh: the start-up measurement failed" >&2
+    exit 1
+fi
 
 python3 - "$work" "$build_type" "$pairs" <<'EOF'
 import json, os, sys
@@ -105,10 +112,17 @@ for name, label in (("BM_ComputeByEnter", "Compute by Enter (us)"),
     rows.append((label, us(name), "", "", "< 1000 us"))
 for label, key in (("start-up to window shown (ms)", "window shown (mapped)"),
                    ("start-up to window drawn (ms)", "window drawn")):
+    if key not in startup:
+        rows.append((label, "skipped", "", "no Xvfb", "<= 1.15"))
+        continue
     a, b, ratio = startup[key]
     rows.append((label, f"{a:.1f}", f"{b:.1f}", f"{ratio:.3f}", "<= 1.15"))
-a, b, diff = startup["max"]
-rows.append(("peak memory, max RSS (MB)", f"{a:.1f}", f"{b:.1f}", f"{diff:+.1f} MB", "<= +10 MB"))
+if "max" in startup:
+    a, b, diff = startup["max"]
+    rows.append(("peak memory, max RSS (MB)", f"{a:.1f}", f"{b:.1f}", f"{diff:+.1f} MB",
+                 "<= +10 MB"))
+else:
+    rows.append(("peak memory, max RSS (MB)", "skipped", "", "no Xvfb", "<= +10 MB"))
 
 head = ("figure", "pelk", "yardstick", "ratio / diff", "goal")
 widths = [max(len(r[i]) for r in rows + [head]) for i in range(5)]
