@@ -24,6 +24,24 @@ QHash<const QWidget*, unsigned>& ControlIds() {
     return ids;
 }
 
+// The first descendant with the id, depth first in creation order, stopping at the first
+// match (an exchange asks for every control on every keystroke).
+QWidget* FindDlgItem(const QObject* pParent, unsigned nID) {
+    for (QObject* pObject : pParent->children()) {
+        if (!pObject->isWidgetType()) {
+            continue;
+        }
+        auto* pChild = static_cast<QWidget*>(pObject);
+        if (AfxGetDlgCtrlID(pChild) == nID) {
+            return pChild;
+        }
+        if (QWidget* pFound = FindDlgItem(pChild, nID)) {
+            return pFound;
+        }
+    }
+    return nullptr;
+}
+
 // Program objects by widget. One thread only, as the whole program.
 QHash<const QWidget*, CWnd*>& WindowMap() {
     static QHash<const QWidget*, CWnd*> map;
@@ -104,13 +122,7 @@ QWidget* CWnd::GetDlgItem(unsigned nID) const {
     if (m_pWidget == nullptr) {
         return nullptr;
     }
-    const QList<QWidget*> children = m_pWidget->findChildren<QWidget*>();
-    for (QWidget* pChild : children) {
-        if (AfxGetDlgCtrlID(pChild) == nID) {
-            return pChild;
-        }
-    }
-    return nullptr;
+    return FindDlgItem(m_pWidget, nID);
 }
 
 CWnd* CWnd::GetParent() const {
