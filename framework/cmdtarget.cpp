@@ -4,7 +4,9 @@ const AFX_MSGMAP_ENTRY CCmdTarget::_messageEntries[] = {
     {0, 0, AfxHandlerKind::End, nullptr, nullptr, nullptr}};
 const AFX_MSGMAP CCmdTarget::messageMap = {nullptr, &CCmdTarget::_messageEntries[0]};
 
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return &CCmdTarget::messageMap; }
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
+    return &CCmdTarget::messageMap;
+}
 
 namespace {
 const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* pMap, unsigned nCode, unsigned nID) {
@@ -53,7 +55,9 @@ void CCmdUI::Enable(bool bOn) {
     m_bEnableChanged = true;
 }
 
-void CCmdUI::SetCheck(int nCheck) { m_nCheck = nCheck; }
+void CCmdUI::SetCheck(int nCheck) {
+    m_nCheck = nCheck;
+}
 
 void CCmdUI::SetText(const std::string& text) {
     m_strText = text;

@@ -88,22 +88,25 @@ protected:
 
 // Table macros. A class declares its table with DECLARE_MESSAGE_MAP() and defines it in its
 // source file between BEGIN_MESSAGE_MAP(Class, Base) and END_MESSAGE_MAP().
-#define DECLARE_MESSAGE_MAP()                                                                    \
-protected:                                                                                       \
-    static const AFX_MSGMAP_ENTRY _messageEntries[];                                             \
-    static const AFX_MSGMAP messageMap;                                                          \
-                                                                                                 \
-public:                                                                                          \
+#define DECLARE_MESSAGE_MAP()                                                                      \
+protected:                                                                                         \
+    static const AFX_MSGMAP_ENTRY _messageEntries[];                                               \
+    static const AFX_MSGMAP messageMap;                                                            \
+                                                                                                   \
+public:                                                                                            \
     const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                   \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return &theClass::messageMap; }          \
-    const AFX_MSGMAP theClass::messageMap = {&baseClass::messageMap, &theClass::_messageEntries[0]}; \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
+    const AFX_MSGMAP* theClass::GetMessageMap() const {                                            \
+        return &theClass::messageMap;                                                              \
+    }                                                                                              \
+    const AFX_MSGMAP theClass::messageMap = {&baseClass::messageMap,                               \
+                                             &theClass::_messageEntries[0]};                       \
     const AFX_MSGMAP_ENTRY theClass::_messageEntries[] = {
 
-#define END_MESSAGE_MAP()                                                                        \
-    { 0, 0, AfxHandlerKind::End, nullptr, nullptr, nullptr }                                     \
-    }                                                                                            \
+#define END_MESSAGE_MAP()                                                                          \
+    { 0, 0, AfxHandlerKind::End, nullptr, nullptr, nullptr }                                       \
+    }                                                                                              \
     ;
 
 #define AFX_PLAIN(cls, fn) static_cast<AFX_PMSG>(&cls::fn)
@@ -112,9 +115,9 @@ public:                                                                         
 
 // Entry macros take the class explicitly, so a table reads: ON_COMMAND(CPelkView, IDOK, OnCompute).
 #define ON_COMMAND(cls, id, fn) {CN_COMMAND, (id), AfxHandlerKind::Plain, AFX_PLAIN(cls, fn)},
-#define ON_COMMAND_EX(cls, id, fn)                                                               \
+#define ON_COMMAND_EX(cls, id, fn)                                                                 \
     {CN_COMMAND, (id), AfxHandlerKind::Declining, nullptr, AFX_EX(cls, fn)},
-#define ON_UPDATE_COMMAND_UI(cls, id, fn)                                                        \
+#define ON_UPDATE_COMMAND_UI(cls, id, fn)                                                          \
     {CN_UPDATE_COMMAND_UI, (id), AfxHandlerKind::Update, nullptr, nullptr, AFX_UI(cls, fn)},
 #define ON_EN_CHANGE(cls, id, fn) {EN_CHANGE, (id), AfxHandlerKind::Plain, AFX_PLAIN(cls, fn)},
 #define ON_CONTROL(cls, code, id, fn) {(code), (id), AfxHandlerKind::Plain, AFX_PLAIN(cls, fn)},

@@ -62,7 +62,7 @@ inline constexpr std::uint16_t MF_END = 0x0080;
 
 struct MenuItem {
     std::uint16_t flags;
-    std::uint16_t id; // 0 for popups and separators
+    std::uint16_t id;      // 0 for popups and separators
     std::string_view text; // '&' marks the mnemonic letter
 };
 

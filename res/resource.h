@@ -15,5 +15,5 @@ inline constexpr unsigned IDC_IMAX_POINTS = 1006;
 inline constexpr unsigned ID_FILE_COMPUTE = 32771;
 
 // Compute's refusals of inputs that have no result.
-inline constexpr unsigned IDS_ENTER_FREQUENCY = 200;  // "Please enter a frequency."
-inline constexpr unsigned IDS_OUT_OF_RANGE = 201;     // "The frequency or length is out of range."
+inline constexpr unsigned IDS_ENTER_FREQUENCY = 200; // "Please enter a frequency."
+inline constexpr unsigned IDS_OUT_OF_RANGE = 201;    // "The frequency or length is out of range."
