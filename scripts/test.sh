@@ -8,6 +8,13 @@ bash scripts/deps.sh
 jobs=$(nproc)
 status=0
 
+echo "== formatting"
+if ! git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror >/dev/null 2>&1; then
+    git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run 2>&1 | grep warning | head -n 20
+    echo "some files are not formatted: run clang-format -i on them"
+    status=1
+fi
+
 echo "== normal build"
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
