@@ -16,7 +16,7 @@ if ! git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror >/dev/nu
 fi
 
 echo "== normal build"
-cmake --preset dev >/dev/null
+cmake --preset dev -DPELK_BUILD_TESTS=ON -DPELK_BUILD_BENCH=ON -DPELK_BUILD_GUI=ON >/dev/null
 cmake --build --preset dev -j "$jobs"
 ctest --preset dev -j "$jobs" || status=1
 
