@@ -18,13 +18,13 @@ fi
 echo "== normal build"
 cmake --preset dev -DPELK_BUILD_TESTS=ON -DPELK_BUILD_BENCH=ON -DPELK_BUILD_GUI=ON >/dev/null
 cmake --build --preset dev -j "$jobs"
-ctest --preset dev -j "$jobs" || status=1
+ctest --preset dev -j "$jobs" --no-tests=error || status=1
 
 echo "== address and undefined-behaviour sanitizers"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --preset asan -j "$jobs" -LE 'e2e|bench' || status=1
+    ctest --preset asan -j "$jobs" --no-tests=error -LE 'e2e|bench' || status=1
 
 echo "== fuzzing (bounded)"
 if [ -x fuzz/run.sh ] || [ -f fuzz/run.sh ]; then
