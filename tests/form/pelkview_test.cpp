@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "framework/dlgtemplate.h"
+#include "tests/common/worked_examples.h"
 #include "tests/form/form_fixture.h"
 
 using pelk::test::FormHost;
@@ -254,36 +255,6 @@ void PelkViewTest::lengthTextsAsShownAfterCompute() {
 }
 
 void PelkViewTest::calculationRowsByEveryComputePath() {
-    struct Row {
-        const char* name;
-        const char* frequency;
-        const char* length;
-        bool twinlead;
-        const char* result;
-    };
-    static const Row rows[] = {
-        {"forty_metres_ladder", "7.15", "135", false,
-         "30.2  92.1  154.1  216.0  278.0  340.0  401.9  463.9"},
-        {"forty_metres_twinlead", "7.15", "135", true,
-         "26.8  81.8  136.9  191.9  246.9  302.0  357.0  412.0"},
-        {"one_wavelength_ladder", "4", "234", false,
-         "55.4  166.1  276.9  387.6  498.4  609.1  719.9  830.6"},
-        {"one_wavelength_twinlead", "4", "234", true,
-         "49.2  147.6  245.9  344.3  442.7  541.1  639.4  737.8"},
-        {"short_dipole_lifted", "3.5", "60", false,
-         "50.1  176.6  303.2  429.8  556.3  682.9  809.5  936.1"},
-        {"folded_three_times", "28.4", "135", false,
-         "7.2  22.8  38.4  54.0  69.6  85.2  100.8  116.4"},
-        {"zero_length", "7.15", "0", false, "31.0  92.9  154.9  216.9  278.8  340.8  402.7  464.7"},
-        {"below_fold", "7.15", "65.4", false,
-         "0.1  62.0  124.0  185.9  247.9  309.9  371.8  433.8"},
-        {"above_fold", "7.15", "66.5", false,
-         "60.1  122.0  184.0  245.9  307.9  369.8  431.8  493.8"},
-        {"negative_frequency", "-7.15", "135", false,
-         "-24.5  -86.4  -148.4  -210.3  -272.3  -334.3  -396.2  -458.2"},
-        {"negative_length", "7.15", "-135", false,
-         "24.5  86.4  148.4  210.3  272.3  334.3  396.2  458.2"},
-    };
     static const struct {
         const char* name;
         ComputeBy by;
@@ -293,19 +264,22 @@ void PelkViewTest::calculationRowsByEveryComputePath() {
         {"file_compute", ComputeBy::FileCompute},
     };
     for (const auto& path : paths) {
-        for (const Row& row : rows) {
+        for (const auto& row : pelk::test::kWorkedExamples) {
+            if (row.line < 0) {
+                continue; // no button selected: noLineSelectedComputesTwinlead
+            }
             const QByteArray name = QByteArray(path.name) + "/" + row.name;
             FormHost form;
             Retype(form.Frequency(), QString::fromUtf8(row.frequency));
             Drop(form.Length(), QString::fromUtf8(row.length));
-            if (row.twinlead) {
+            if (row.line == 1) {
                 QTest::mouseClick(form.Twinlead(), Qt::LeftButton);
             }
             form.boxes.clear();
             GiveCompute(form, path.by);
             QVERIFY2(form.boxes.empty(), name.constData());
-            QVERIFY2(form.Result()->text() == QString::fromUtf8(row.result), name.constData());
-            QVERIFY2(form.view->m_strImaxPoints == row.result, name.constData());
+            QVERIFY2(form.Result()->text() == QString::fromUtf8(row.resultLine), name.constData());
+            QVERIFY2(form.view->m_strImaxPoints == row.resultLine, name.constData());
             QVERIFY2(form.view->m_nImaxIndex == 8, name.constData());
         }
     }
