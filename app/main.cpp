@@ -4,9 +4,15 @@
 #include "framework/restypes.h"
 #include "framework/winapp.h"
 #include "res/templates.h"
+#include "res/version.h"
+
+#include <QGuiApplication>
 
 int main(int argc, char** argv) {
     afx::AfxSetResources(&pelk::res::Resources());
+    // The windows name their desktop entry, so that docks match them to its icon.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(
+        pelk::res::kDesktopId.data(), static_cast<qsizetype>(pelk::res::kDesktopId.size())));
     // theApp made itself the current application during static initialisation; naming it
     // here is what brings it into the program from the library it lives in.
     if (AfxGetApp() != &theApp) {

@@ -1,8 +1,31 @@
-# The program's version block: every field of its version resource, and the texts the
-# desktop files take from it. C++ reads it through the configured header "res/version.h"
-# (target pelk::version); the AppStream metainfo, the man page and the Debian package read
-# the variables. Safe to include from any directory, any number of times: the variables are
-# set in the including scope, the header and target are made once.
+# Pelk's release and the program's version block.
+#
+# The release (PELK_VERSION, its date and notes) is the one place every version text comes
+# from: the project, both Debian packages and their changelogs, the AppStream metainfo,
+# `pelk-cli --version` and the man pages. The top-level CMakeLists.txt reads this file before
+# project(), so the release part uses plain variables only.
+#
+# The version block is the old program's version resource and stays as it was (file version
+# 1.0.0.1, "1.0.001"); so does the About box's "Ver 1.0". C++ reads the block through the
+# configured header "res/version.h" (target pelk::version). Safe to include from any
+# directory, any number of times: the variables are set in the including scope, the header
+# and target are made once.
+
+# Releases, newest first; the newest is the version being built. A release is its version,
+# its date (YYYY-MM-DD) and its notes, one item each, for the metainfo and the changelogs.
+set(PELK_RELEASES 1.0.1)
+set(PELK_RELEASE_1.0.1_DATE "2026-12-25")
+set(PELK_RELEASE_1.0.1_NOTES
+    "First release: the calculator window, keeping the original program's behaviour to the last digit and the last key, and pelk-cli for scripts, band tables, sweeps and the band map."
+    "Free software under the GNU General Public License, version 3 or later."
+    "Two packages: pelk, the window, and pelk-cli, the command-line program, which needs no graphical toolkit.")
+
+list(GET PELK_RELEASES 0 PELK_VERSION)
+set(PELK_RELEASE_VERSION "${PELK_VERSION}")
+set(PELK_RELEASE_DATE "${PELK_RELEASE_${PELK_VERSION}_DATE}")
+set(PELK_DESKTOP_ID io.github.pelk.Pelk) # the AppStream component and the desktop file
+set(PELK_LICENSE GPL-3.0-or-later) # SPDX
+set(PELK_HOMEPAGE https://github.com/pelk/pelk)
 
 # Fixed fields.
 set(PELK_VERSION_STRUCTURE 1 0)
@@ -37,16 +60,7 @@ set(PELK_VERSION_ProductVersion "1.0.001")
 set(PELK_VERSION_LANGUAGE 0x0409)
 set(PELK_VERSION_CODEPAGE 1252)
 
-# Texts for the desktop: the release number is the product version text with its leading
-# zeros dropped ("1.0.001" is release 1.0.1).
-string(REPLACE "." ";" _pelk_parts "${PELK_VERSION_ProductVersion}")
-set(PELK_RELEASE_VERSION "")
-foreach(_pelk_part IN LISTS _pelk_parts)
-    math(EXPR _pelk_part "${_pelk_part}") # "001" -> 1
-    list(APPEND PELK_RELEASE_VERSION ${_pelk_part})
-endforeach()
-list(JOIN PELK_RELEASE_VERSION "." PELK_RELEASE_VERSION)
-set(PELK_RELEASE_DATE "2026-12-22")
+# Texts for the desktop files and the packages.
 set(PELK_SUMMARY "Find the current maxima along an open-wire feed line")
 # Kept in lines of at most 80 characters: the Debian package shows them as they are.
 set(PELK_DESCRIPTION
@@ -56,11 +70,20 @@ frequency in MHz and the dipole's length in feet, choose 450 ohm ladder line or
 300 ohm twinlead, and Compute shows the first eight positions, in feet from the
 antenna's feed point.")
 set(PELK_DESCRIPTION_CLI
-    "The command-line companion pelk-cli gives the same figures for scripts, band
-tables and sweeps.")
+    "The command-line companion pelk-cli, in a package of its own, gives the same
+figures for scripts, band tables and sweeps.")
+set(PELK_SUMMARY_CLI "Current maxima along an open-wire feed line, on the command line")
+set(PELK_DESCRIPTION_CLI_PACKAGE
+    "pelk-cli tells a radio amateur where the current maxima (Imax points, the
+current loops) lie along the open-wire feed line of a centre-fed dipole, for
+450 ohm ladder line or 300 ohm twinlead: for one frequency and dipole length,
+for the rows of a file, for band tables and sweeps. With --feedline it checks a
+run of feed line against the current and voltage maxima on every band, suggests
+runs that stay clear of them all and draws the band map. It needs no graphical
+toolkit; the window is in the package pelk.")
 
-# The configured header, once per build tree.
-if(NOT TARGET pelk_version)
+# The configured header, once per build tree (not yet when read before project()).
+if(DEFINED PROJECT_BINARY_DIR AND NOT TARGET pelk_version)
     list(JOIN PELK_VERSION_STRUCTURE ", " PELK_VERSION_STRUCTURE_CXX)
     list(JOIN PELK_VERSION_FILE ", " PELK_VERSION_FILE_CXX)
     list(JOIN PELK_VERSION_PRODUCT ", " PELK_VERSION_PRODUCT_CXX)

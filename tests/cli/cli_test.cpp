@@ -146,7 +146,7 @@ TEST(Errors, OneLineOnStandardErrorAndNoResult) {
 TEST(Information, VersionAndHelp) {
     const CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.exitCode, kOk);
-    EXPECT_EQ(version.out, "pelk-cli 1.0.001\n");
+    EXPECT_EQ(version.out, "pelk-cli 1.0.1\n");
     const CliRun help = RunCli({"--help"});
     EXPECT_EQ(help.exitCode, kOk);
     for (const char* option :

@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Installs Pelk the way a desktop gets it and checks what arrives.
-#   install_test.sh install BUILD SOURCE VERSION_TEXT RELEASE [MISSING_TARGET...]
-#     cmake --install into a temporary DESTDIR; the desktop entry and the metainfo validate.
-#   install_test.sh deb BUILD SOURCE VERSION_TEXT RELEASE [MISSING_TARGET...]
-#     the Debian package from cpack, unpacked into a fresh root: the same files as the
-#     install rules give, the package's fields, the command-line program runs from there.
-# Exits 77 (skipped) when a program is not built in this configuration or a tool is missing.
+# Installs Pelk the way a desktop gets it, and as the two Debian packages, and checks what
+# arrives.
+#   install_test.sh install BUILD SOURCE RELEASE DATE SANITIZE [MISSING_TARGET...]
+#     cmake --install into a temporary DESTDIR: the files, the desktop entry and the metainfo
+#     (validated, naming each other), the release in every place that shows it, the licence.
+#   install_test.sh deb BUILD SOURCE RELEASE DATE SANITIZE [MISSING_TARGET...]
+#     the packages from cpack, each unpacked into a fresh root (dpkg -x): their fields, their
+#     files, their dependencies (none on Qt for pelk-cli), stripped and hardened programs,
+#     and lintian's verdict.
+# Exits 77 (skipped) when a program is not built in this configuration, when a tool is
+# missing, or for the packages of a sanitizer build (they are never shipped).
 set -euo pipefail
 
-mode=$1 build=$2 source=$3 version_text=$4 release=$5
-shift 5
+mode=$1 build=$2 source=$3 release=$4 date=$5 sanitize=$6
+shift 6
 if [ $# -gt 0 ]; then
     echo "SKIP: not built in this configuration: $*"
     exit 77
 fi
+desktop_id=io.github.pelk.Pelk
+revision=1
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/pelk-packaging.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
@@ -27,34 +33,40 @@ need_tool() {
     command -v "$1" >/dev/null || { echo "SKIP: $1 is missing (scripts/deps.sh installs it)"; exit 77; }
 }
 
-expected_files() {
-    printf '%s\n' usr/bin/pelk usr/bin/pelk-cli \
-        usr/share/applications/pelk.desktop \
+files_gui() {
+    printf '%s\n' usr/bin/pelk \
+        usr/share/applications/$desktop_id.desktop \
+        usr/share/doc/pelk/changelog.Debian.gz \
+        usr/share/doc/pelk/copyright \
         usr/share/icons/hicolor/32x32/apps/pelk.png \
         usr/share/icons/hicolor/scalable/apps/pelk.svg \
-        usr/share/metainfo/io.github.pelk.Pelk.metainfo.xml \
-        usr/share/man/man1/pelk.1
-    [ -f "$source/cli/pelk-cli.1" ] && echo usr/share/man/man1/pelk-cli.1
-    return 0
+        usr/share/lintian/overrides/pelk \
+        usr/share/man/man1/pelk.1.gz \
+        usr/share/metainfo/$desktop_id.metainfo.xml
+}
+files_cli() {
+    printf '%s\n' usr/bin/pelk-cli \
+        usr/share/doc/pelk-cli/changelog.Debian.gz \
+        usr/share/doc/pelk-cli/copyright \
+        usr/share/lintian/overrides/pelk-cli \
+        usr/share/man/man1/pelk-cli.1.gz
 }
 files_under() { (cd "$1" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort); }
+sorted() { "$@" | LC_ALL=C sort; }
 
 install_into() { # install_into ROOT
     DESTDIR="$1" cmake --install "$build" --prefix /usr >"$tmp/install.log" 2>&1 ||
         { cat "$tmp/install.log"; echo "FAILED: cmake --install"; exit 1; }
 }
 
-check_tree() { # check_tree ROOT: exactly the expected files, programs runnable
-    local root=$1
-    check "files where they belong" \
-        diff -u <(expected_files | LC_ALL=C sort) <(files_under "$root")
-    check "pelk is executable" test -x "$root/usr/bin/pelk"
-    # The command-line program runs from the tree and reports the version block's text,
-    # alone or after its name.
+check_cli_runs() { # check_cli_runs ROOT: pelk-cli from the tree reports the release, computes
     local printed
-    printed=$("$root/usr/bin/pelk-cli" --version 2>&1) || true
-    check "pelk-cli --version reports $version_text (it printed '$printed')" \
-        test "${printed#pelk-cli }" = "$version_text"
+    printed=$("$1/usr/bin/pelk-cli" --version 2>&1) || true
+    check "pelk-cli --version reports the release (it printed '$printed')" \
+        test "$printed" = "pelk-cli $release"
+    printed=$("$1/usr/bin/pelk-cli" 7.15 135 2>&1) || true
+    check "pelk-cli computes (it printed '$printed')" \
+        test "$printed" = "30.2  92.1  154.1  216.0  278.0  340.0  401.9  463.9"
 }
 
 case $mode in
@@ -63,46 +75,153 @@ install)
     need_tool appstreamcli
     root=$tmp/root
     install_into "$root"
-    check_tree "$root"
-    check "desktop entry validates" \
-        desktop-file-validate "$root/usr/share/applications/pelk.desktop"
-    metainfo=$root/usr/share/metainfo/io.github.pelk.Pelk.metainfo.xml
-    check "metainfo validates" appstreamcli validate --no-net "$metainfo"
-    check "metainfo release is $release" grep -q "<release version=\"$release\"" "$metainfo"
+    check "files where they belong" \
+        diff -u <({ files_gui; files_cli; } | LC_ALL=C sort) <(files_under "$root")
+    check "pelk is executable" test -x "$root/usr/bin/pelk"
+    check_cli_runs "$root"
+
+    # The desktop entry and the metainfo: valid, and naming each other and the window.
+    desktop=$root/usr/share/applications/$desktop_id.desktop
+    metainfo=$root/usr/share/metainfo/$desktop_id.metainfo.xml
+    desktop-file-validate "$desktop" >"$tmp/desktop.log" 2>&1 || true
+    cat "$tmp/desktop.log"
+    check "desktop entry validates without errors or warnings" \
+        bash -c '! grep -qE "error|warning" "$1"' _ "$tmp/desktop.log"
+    appstreamcli validate --pedantic --no-net "$metainfo" >"$tmp/metainfo.log" 2>&1 || true
+    cat "$tmp/metainfo.log"
+    # The one pedantic remark is the capital letter of the component id, which keeps the
+    # reverse-DNS convention of a program's name.
+    check "metainfo validates, pedantic, with nothing but the id's capital letter to remark" \
+        bash -c '! grep -E "^[EWIP]: " "$1" | grep -v " cid-contains-uppercase-letter "' _ \
+        "$tmp/metainfo.log"
+    check "metainfo id is the desktop entry's name" grep -q "<id>$desktop_id</id>" "$metainfo"
+    check "metainfo launches the desktop entry" \
+        grep -q "<launchable type=\"desktop-id\">$desktop_id.desktop</launchable>" "$metainfo"
+    check "desktop entry names the window class of pelk" grep -qx 'StartupWMClass=pelk' "$desktop"
+    check "desktop entry's icon is installed" \
+        test "$(sed -n 's/^Icon=//p' "$desktop")" = pelk
+    check "metainfo licence is GPL-3.0-or-later" \
+        grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo"
+    check "metainfo release is $release of $date" \
+        grep -q "<release version=\"$release\" date=\"$date\">" "$metainfo"
+    check "metainfo release has its notes" \
+        bash -c 'grep -A3 "<release version=\"$2\"" "$1" | grep -q "<li>."' _ "$metainfo" "$release"
     check "every placeholder of the metainfo filled" \
         bash -c '! grep -nE "@[A-Za-z_]+@|<p></p>|<summary></summary>" "$1"' _ "$metainfo"
-    check "man page carries the version" \
-        grep -q "\"Pelk $version_text\"" "$root/usr/share/man/man1/pelk.1"
+
+    # The release where the man pages and the changelog show it.
+    for page in pelk pelk-cli; do
+        th=$(zcat "$root/usr/share/man/man1/$page.1.gz" | grep -m1 '^\.TH') || true
+        check "man page $page carries the release and its date ($th)" \
+            test "$th" = ".TH ${page^^} 1 \"$date\" \"Pelk $release\" \"User Commands\""
+    done
+    for package in pelk pelk-cli; do
+        first=$(zcat "$root/usr/share/doc/$package/changelog.Debian.gz" | head -n 1) || true
+        check "changelog of $package opens with the release ($first)" \
+            test "$first" = "pelk ($release-$revision) unstable; urgency=medium"
+        check "copyright of $package is machine-readable, GPL-3+" \
+            bash -c 'head -n 1 "$1" | grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" &&
+                     grep -qx "License: GPL-3+" "$1"' _ "$root/usr/share/doc/$package/copyright"
+    done
+    if [ -f /usr/share/common-licenses/GPL-3 ]; then
+        check "LICENSE is the GPL version 3" cmp -s "$source/LICENSE" /usr/share/common-licenses/GPL-3
+    fi
     ;;
 deb)
+    if [ "$sanitize" = ON ]; then
+        echo "SKIP: the packages of a sanitizer build are never shipped"
+        exit 77
+    fi
     need_tool cpack
     need_tool dpkg-deb
+    need_tool dpkg-shlibdeps
+    need_tool lintian
+    need_tool readelf
     cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/pkg" >"$tmp/cpack.log" 2>&1 ||
         { cat "$tmp/cpack.log"; echo "FAILED: cpack"; exit 1; }
-    debs=("$tmp"/pkg/*.deb)
-    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] ||
-        { cat "$tmp/cpack.log"; echo "FAILED: cpack made ${#debs[@]} packages"; exit 1; }
-    deb=${debs[0]}
-    echo "package: $(basename "$deb")"
-    field() { dpkg-deb -f "$deb" "$1"; }
-    check "package name pelk" test "$(field Package)" = pelk
-    check "package version $release" test "$(field Version)" = "$release"
-    check "section hamradio" test "$(field Section)" = hamradio
-    check "maintainer given" test -n "$(field Maintainer)"
-    depends=$(field Depends)
-    echo "depends: $depends"
-    check "depends on the Qt platform plugins" grep -q 'qt6-qpa-plugins' <<<"$depends"
-    if command -v dpkg-shlibdeps >/dev/null; then
-        check "depends on the Qt 6 widgets library" grep -q 'libqt6widgets6' <<<"$depends"
-    fi
+    arch=$(dpkg --print-architecture)
+    check "cpack made the two packages" \
+        diff -u <(printf '%s\n' "pelk-cli_$release-${revision}_$arch.deb" "pelk_$release-${revision}_$arch.deb") \
+        <(cd "$tmp/pkg" && ls -1 ./*.deb | sed 's|^\./||' | LC_ALL=C sort)
+    [ "$fail" -eq 0 ] || { cat "$tmp/cpack.log"; exit 1; }
 
-    root=$tmp/fresh
-    mkdir "$root"
-    dpkg -x "$deb" "$root"
-    check_tree "$root"
+    for package in pelk pelk-cli; do
+        deb=$tmp/pkg/${package}_$release-${revision}_$arch.deb
+        field() { dpkg-deb -f "$deb" "$1"; }
+        check "$package: name, version $release-$revision, section, source" \
+            test "$(field Package) $(field Version) $(field Section) $(field Source)" = \
+            "$package $release-$revision hamradio pelk"
+        check "$package: a real maintainer" \
+            bash -c '[[ "$1" =~ ^[^@]+\ \<[^@]+@[^@]+\>$ && "$1" != *example.* ]]' _ "$(field Maintainer)"
+        depends=$(field Depends)
+        echo "$package depends: $depends"
+        if [ $package = pelk ]; then
+            check "pelk: depends on the Qt widgets library and platform plugins" \
+                bash -c '[[ "$1" == *libqt6widgets6* && "$1" == *qt6-qpa-plugins* ]]' _ "$depends"
+            want=files_gui program=usr/bin/pelk
+        else
+            check "pelk-cli: depends on the C++ library and nothing of Qt" \
+                bash -c '[[ "$1" == *libstdc++6* && "${1,,}" != *qt* ]]' _ "$depends"
+            want=files_cli program=usr/bin/pelk-cli
+        fi
+
+        root=$tmp/$package
+        mkdir "$root"
+        dpkg -x "$deb" "$root"
+        check "$package: its files and no others" diff -u <(sorted $want) <(files_under "$root")
+        dpkg -x "$deb" "$tmp/both"
+
+        # The program: stripped, position-independent, relocations read-only and resolved
+        # at start, stack protector; pelk-cli links no Qt.
+        elf=$root/$program
+        check "$package: program stripped" \
+            bash -c '! readelf -S "$1" | grep -qE "\.symtab|\.debug_"' _ "$elf"
+        check "$package: position-independent executable" \
+            bash -c 'readelf -h "$1" | grep -qE "Type: +DYN"' _ "$elf"
+        check "$package: relro and bind-now" \
+            bash -c 'readelf -lW "$1" | grep -q GNU_RELRO &&
+                     readelf -dW "$1" | grep -qE "\(BIND_NOW\)|\(FLAGS_1\).*NOW"' _ "$elf"
+        check "$package: stack protector" \
+            bash -c 'readelf -W --dyn-syms "$1" | grep -q __stack_chk_fail' _ "$elf"
+        if [ $package = pelk-cli ]; then
+            check "pelk-cli: links no Qt library" \
+                bash -c '! readelf -dW "$1" | grep -i "NEEDED.*qt"' _ "$elf"
+        fi
+
+        lintian --pedantic "$deb" >"$tmp/lintian.log" 2>&1 || true
+        sed "s/^/lintian: /" "$tmp/lintian.log"
+        check "$package: lintian --pedantic finds no error, warning or pedantic remark" \
+            bash -c '! grep -E "^[EWP]: " "$1"' _ "$tmp/lintian.log"
+    done
+    check_cli_runs "$tmp/pelk-cli"
+
+    # Fortify leaves no mark that every program shows, so the compile commands are read: the
+    # programs' rooms are compiled with it in an optimised build, and all with the stack
+    # protector; tests and benchmarks go without fortify.
+    build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+    check "hardening flags on every compile of the programs ($build_type build)" \
+        python3 - "$build/compile_commands.json" "$build_type" <<'EOF'
+import json, sys
+commands, build_type = sys.argv[1], sys.argv[2]
+optimised = build_type in ("Release", "RelWithDebInfo", "MinSizeRel")
+bad = []
+for entry in json.load(open(commands)):
+    command = entry["command"].split()
+    output = command[command.index("-o") + 1] if "-o" in command else entry["file"]
+    program = not output.startswith(("tests/", "bench/", "fuzz/"))
+    want = ["-fstack-protector-strong"]
+    if program and optimised:
+        want += ["-U_FORTIFY_SOURCE", "-D_FORTIFY_SOURCE=2"]
+    missing = [flag for flag in want if flag not in command]
+    if missing or (not program and "-D_FORTIFY_SOURCE=2" in command):
+        bad.append(f"{output}: {' '.join(missing) or 'fortify in a test'}")
+print("\n".join(bad[:10]))
+sys.exit(1 if bad else 0)
+EOF
+
     install_into "$tmp/destdir"
-    check "the package holds what the install rules install" \
-        diff -u <(files_under "$tmp/destdir") <(files_under "$root")
+    check "the two packages hold what the install rules install" \
+        diff -u <(files_under "$tmp/destdir") <(files_under "$tmp/both")
     ;;
 *)
     echo "unknown mode $mode"
