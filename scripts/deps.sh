@@ -9,6 +9,7 @@ pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev qt6-qpa-plugin
       desktop-file-utils appstream dpkg-dev file lintian x11-utils)
 case "${1:-}" in
     --run) pkgs=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libcli11-dev fonts-dejavu-core fonts-liberation2) ;;
+    --package) pkgs=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libcli11-dev dpkg-dev file lintian) ;;
 esac
 
 missing=()

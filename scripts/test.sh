@@ -21,7 +21,7 @@ cmake --build --preset dev -j "$jobs"
 ctest --preset dev -j "$jobs" --no-tests=error || status=1
 
 echo "== address and undefined-behaviour sanitizers"
-cmake --preset asan >/dev/null
+cmake --preset asan -DPELK_BUILD_TESTS=ON -DPELK_BUILD_BENCH=OFF >/dev/null
 cmake --build --preset asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --preset asan -j "$jobs" --no-tests=error -LE 'e2e|bench' || status=1
