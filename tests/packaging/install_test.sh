@@ -171,11 +171,12 @@ deb)
         check "$package: its files and no others" diff -u <(sorted $want) <(files_under "$root")
         dpkg -x "$deb" "$tmp/both"
 
-        # The program: stripped, position-independent, relocations read-only and resolved
-        # at start, stack protector; pelk-cli links no Qt.
+        # The program: stripped (symbols, debug information, the compiler's notes),
+        # position-independent, relocations read-only and resolved at start, stack
+        # protector; pelk-cli links no Qt.
         elf=$root/$program
-        check "$package: program stripped" \
-            bash -c '! readelf -S "$1" | grep -qE "\.symtab|\.debug_"' _ "$elf"
+        check "$package: program stripped, as dh_strip does" \
+            bash -c '! readelf -SW "$1" | grep -qE "\.symtab|\.debug_|\.comment"' _ "$elf"
         check "$package: position-independent executable" \
             bash -c 'readelf -h "$1" | grep -qE "Type: +DYN"' _ "$elf"
         check "$package: relro and bind-now" \
