@@ -12,7 +12,8 @@
 # and target are made once.
 
 # Releases, newest first; the newest is the version being built. A release is its version,
-# its date (YYYY-MM-DD) and its notes, one item each, for the metainfo and the changelogs.
+# its date (YYYY-MM-DD) and its notes, one item each (no semicolons: they part list items),
+# for the metainfo and the changelogs.
 set(PELK_RELEASES 1.0.1)
 set(PELK_RELEASE_1.0.1_DATE "2026-12-25")
 set(PELK_RELEASE_1.0.1_NOTES

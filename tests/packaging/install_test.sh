@@ -216,7 +216,8 @@ for entry in json.load(open(commands)):
     missing = [flag for flag in want if flag not in command]
     if missing or (not program and "-D_FORTIFY_SOURCE=2" in command):
         bad.append(f"{output}: {' '.join(missing) or 'fortify in a test'}")
-print("\n".join(bad[:10]))
+if bad:
+    print("\n".join(bad[:10]))
 sys.exit(1 if bad else 0)
 EOF
 
