@@ -135,9 +135,10 @@ foreach(_pelk_component IN LISTS _pelk_components)
             DESTINATION ${_pelk_doc} RENAME copyright COMPONENT ${_pelk_component})
     install(FILES ${_pelk_gen}/gz/changelog.Debian.gz DESTINATION ${_pelk_doc}
             COMPONENT ${_pelk_component})
+    # Only in the packages (a component's install), not in a plain cmake --install.
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/${_pelk_package}.lintian-overrides
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${_pelk_package}
-            COMPONENT ${_pelk_component})
+            COMPONENT ${_pelk_component} EXCLUDE_FROM_ALL)
 endforeach()
 
 # The window: program, desktop entry, the icon of group 103 in the hicolor theme, metainfo and

@@ -54,8 +54,9 @@ files_cli() {
 files_under() { (cd "$1" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort); }
 sorted() { "$@" | LC_ALL=C sort; }
 
-install_into() { # install_into ROOT
-    DESTDIR="$1" cmake --install "$build" --prefix /usr >"$tmp/install.log" 2>&1 ||
+install_into() { # install_into ROOT [COMPONENT]: everything, or one component as cpack does
+    DESTDIR="$1" cmake --install "$build" --prefix /usr ${2:+--component "$2"} \
+        >"$tmp/install.log" 2>&1 ||
         { cat "$tmp/install.log"; echo "FAILED: cmake --install"; exit 1; }
 }
 
@@ -75,8 +76,10 @@ install)
     need_tool appstreamcli
     root=$tmp/root
     install_into "$root"
+    # The notes to lintian come only with the packages.
     check "files where they belong" \
-        diff -u <({ files_gui; files_cli; } | LC_ALL=C sort) <(files_under "$root")
+        diff -u <({ files_gui; files_cli; } | grep -v /lintian/ | LC_ALL=C sort) \
+        <(files_under "$root")
     check "pelk is executable" test -x "$root/usr/bin/pelk"
     check_cli_runs "$root"
 
@@ -221,9 +224,13 @@ if bad:
 sys.exit(1 if bad else 0)
 EOF
 
-    install_into "$tmp/destdir"
-    check "the two packages hold what the install rules install" \
+    install_into "$tmp/destdir" gui
+    install_into "$tmp/destdir" cli
+    check "the two packages hold what the install rules of their components install" \
         diff -u <(files_under "$tmp/destdir") <(files_under "$tmp/both")
+    install_into "$tmp/all"
+    check "every installed file belongs to one of the two packages" \
+        diff -u <(files_under "$tmp/all") <(files_under "$tmp/destdir" | grep -v /lintian/)
     ;;
 *)
     echo "unknown mode $mode"
