@@ -228,6 +228,23 @@ EOF
     install_into "$tmp/destdir" cli
     check "the two packages hold what the install rules of their components install" \
         diff -u <(files_under "$tmp/destdir") <(files_under "$tmp/both")
+    # dpkg itself, on a root of its own: both install side by side (their libraries are not
+    # in that root, hence --force-depends) and purge without a trace.
+    dpkg_root=$tmp/dpkg-root
+    mkdir -p "$dpkg_root/var/lib/dpkg/info" "$dpkg_root/var/lib/dpkg/updates"
+    touch "$dpkg_root/var/lib/dpkg/status" "$dpkg_root/var/lib/dpkg/available"
+    run_dpkg() { dpkg --root="$dpkg_root" --log=/dev/null --force-depends --force-not-root "$@" \
+        >>"$tmp/dpkg.log" 2>&1; }
+    check "dpkg installs both packages" run_dpkg -i "$tmp"/pkg/*.deb
+    check "dpkg lists both installed" \
+        bash -c 'dpkg-query --admindir="$1/var/lib/dpkg" -W -f="\${db:Status-Abbrev}\${Package}\n" |
+                 LC_ALL=C sort | diff -u <(printf "ii pelk\nii pelk-cli\n") -' _ "$dpkg_root"
+    check "dpkg purges both and leaves nothing behind" \
+        bash -c 'dpkg --root="$1" --log=/dev/null --force-depends --force-not-root \
+                     --purge pelk pelk-cli >/dev/null 2>&1 &&
+                 test -z "$(cd "$1" && find . -path ./var -prune -o -print | grep -vx .)"' _ "$dpkg_root"
+    [ "$fail" -eq 0 ] || cat "$tmp/dpkg.log"
+
     install_into "$tmp/all"
     check "every installed file belongs to one of the two packages" \
         diff -u <(files_under "$tmp/all") <(files_under "$tmp/destdir" | grep -v /lintian/)
