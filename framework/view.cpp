@@ -140,11 +140,19 @@ void CView::OnUpdate(CView* /*pSender*/, long /*lHint*/, void* /*pHint*/) {
 }
 
 void CView::OnActivateView(bool bActivate, CView* pActivateView, CView* /*pDeactiveView*/) {
-    // The active view takes the focus, unless one of its controls has it already.
-    if (bActivate && pActivateView == this && m_pWidget != nullptr &&
-        !m_pWidget->isAncestorOf(QApplication::focusWidget())) {
-        m_pWidget->setFocus(Qt::ActiveWindowFocusReason);
+    if (!bActivate || pActivateView != this || m_pWidget == nullptr) {
+        return;
     }
+    // The active view takes the focus, unless one of its controls has it already or is to
+    // get it back. The window keeps the control that the program last gave the focus to,
+    // also where that came while the window was not active (after a message box, before the
+    // window system activates the main window again), and Qt hands the focus to it once the
+    // activation is through; taking it here would put an older control first.
+    if (m_pWidget->isAncestorOf(QApplication::focusWidget()) ||
+        m_pWidget->isAncestorOf(m_pWidget->window()->focusWidget())) {
+        return;
+    }
+    m_pWidget->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool CView::OnCmdMsg(unsigned nID, unsigned nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
