@@ -165,6 +165,12 @@ void CWnd::ShowWindow(int nCmdShow) {
         m_pWidget->hide();
         break;
     case SW_SHOWMINIMIZED:
+        if (m_pWidget->isWindow() && !m_pWidget->isVisible()) {
+            // A window minimised before it is shown reaches an X11 window manager as a
+            // normal window, and stays one; shown first and minimised right after, it is
+            // iconic.
+            m_pWidget->show();
+        }
         m_pWidget->showMinimized();
         break;
     case SW_SHOWMAXIMIZED:
