@@ -33,10 +33,10 @@ std::uint16_t AfxVirtualKeyFromKeycode(std::uint32_t nKeycode);
 std::uint8_t AfxModifiersFromQt(unsigned qtModifiers);
 // A key press or release as a key message for the preprocessing; false when the key has no
 // virtual-key code (or the event is no key press or release). A key is named by the Latin
-// letter its layout gives (Qt gives the Latin letter of another layout of the keyboard for a
-// key pressed with Ctrl, where there is one); a key that the layout names with a letter of
-// its own (Cyrillic, Greek) goes by its place on the keyboard, on the platforms whose key
-// events carry xkb keycodes (X11, Wayland). So Ctrl+S is Ctrl+S with any layout.
+// letter its layout gives; a key that the layout names with a letter of its own (Cyrillic,
+// Greek), also with a Latin layout beside it, goes by its place on the keyboard, on the
+// platforms whose key events carry xkb keycodes (X11, Wayland). So Ctrl+S is Ctrl+S with
+// any layout.
 bool AfxKeyMessageFromEvent(const QKeyEvent& event, AfxKeyMsg& msg);
 
 // The first entry of the table that the key matches, the classic way: virtual-key entries

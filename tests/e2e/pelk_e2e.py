@@ -336,10 +336,16 @@ class Session:
                  lambda: "window id #" in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK"),
                  timeout=START_TIMEOUT)
 
+    def run_tool(self, args):
+        """Runs an X client (xprop, setxkbmap, ...) on the session's display."""
+        try:
+            return subprocess.run(args, env=self.base_env(), capture_output=True, text=True,
+                                  timeout=STEP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise HarnessError(f"{' '.join(args)} did not finish in {STEP_TIMEOUT:.0f} s")
+
     def xprop(self, *args):
-        out = subprocess.run(["xprop", *args], env=self.base_env(), capture_output=True,
-                             text=True, timeout=STEP_TIMEOUT)
-        return out.stdout
+        return self.run_tool(["xprop", *args]).stdout
 
     def _start_bus(self):
         # A private session bus, never a shared one: Qt and the bus launcher talk to it only.
