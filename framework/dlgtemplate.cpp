@@ -9,11 +9,15 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
 #include <QString>
+#include <QStyle>
 #include <QWidget>
+#include <qdrawutil.h>
 
 #include <algorithm>
 #include <array>
@@ -50,6 +54,35 @@ QString ToQString(std::string_view text) {
 constexpr std::array kSansSerifStandIns = {
     "Microsoft Sans Serif", "Liberation Sans", "Arimo",     "Nimbus Sans", "Nimbus Sans L",
     "TeX Gyre Heros",       "FreeSans",        "Helvetica", "Arial",
+};
+
+// A group box as the templates' platform draws it: the frame's top line runs through the
+// middle of the title, which stands on a gap in the line near its left end, so the controls
+// inside (placed by the template just below the title) stay clear of the line.
+class AfxGroupBox : public QGroupBox {
+public:
+    AfxGroupBox(const QString& title, QWidget* pParent) : QGroupBox(title, pParent) {}
+
+protected:
+    void paintEvent(QPaintEvent* /*pEvent*/) override {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        // An etched line, drawn here: the style's group-box frame keeps its own room for
+        // the title above the line.
+        qDrawShadeRect(&painter, rect().adjusted(0, metrics.height() / 2, 0, 0), palette(), true, 1,
+                       0);
+        const QString text = title();
+        if (text.isEmpty()) {
+            return;
+        }
+        // The title sits one average character in from the left, with a pixel of the
+        // background on either side of it.
+        const int nLeft = metrics.averageCharWidth();
+        const QRect textRect(nLeft, 0, metrics.horizontalAdvance(text) + 2, metrics.height());
+        painter.fillRect(textRect, palette().brush(backgroundRole()));
+        style()->drawItemText(&painter, textRect, Qt::AlignCenter, palette(), isEnabled(), text,
+                              foregroundRole());
+    }
 };
 
 // Windows rounds a*b/c to the nearest integer, halves away from zero.
@@ -156,7 +189,7 @@ std::vector<QWidget*> AfxCreateDialogControls(QWidget* pParent, const DialogTemp
             break;
         }
         case ControlKind::GroupBox:
-            pControl = new QGroupBox(text, pParent);
+            pControl = new AfxGroupBox(text, pParent);
             break;
         case ControlKind::AutoRadioButton: {
             auto* pRadio = new QRadioButton(text, pParent);
