@@ -1,5 +1,6 @@
 #include "framework/dlgtemplate.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFont>
 #include <QFontDatabase>
@@ -23,6 +24,9 @@
 #include <array>
 #include <cmath>
 
+#include "framework/ddx.h"
+#include "framework/qtext.h"
+
 namespace afx {
 namespace {
 
@@ -42,10 +46,6 @@ void Mark(QWidget* pControl, ControlMark mark) {
     Marks().insert(pControl, mark);
     QObject::connect(pControl, &QObject::destroyed, pControl,
                      [pControl](QObject*) { Marks().remove(pControl); });
-}
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // "MS Sans Serif" has the proportions of Helvetica and Arial; these families share them (the
@@ -265,6 +265,25 @@ std::uint32_t AfxGetControlStyle(const QWidget* pControl) {
 
 bool AfxIsGroupStart(const QWidget* pControl) {
     return (AfxGetControlStyle(pControl) & WS_GROUP) != 0;
+}
+
+void AfxConnectDialogControls(CWnd* pWnd, QWidget* pParent) {
+    for (QWidget* pControl : AfxGetDialogControls(pParent)) {
+        const unsigned nID = AfxGetDlgCtrlID(pControl);
+        if (auto* pEdit = qobject_cast<QLineEdit*>(pControl)) {
+            QObject::connect(pEdit, &QLineEdit::textChanged, pParent, [pWnd, nID] {
+                if (AfxGetNotifyLockout() != pWnd) {
+                    pWnd->OnCommand(nID, EN_CHANGE);
+                }
+            });
+        } else if (auto* pButton = qobject_cast<QAbstractButton*>(pControl)) {
+            QObject::connect(pButton, &QAbstractButton::clicked, pParent, [pWnd, nID] {
+                if (AfxGetNotifyLockout() != pWnd) {
+                    pWnd->OnCommand(nID, CN_COMMAND);
+                }
+            });
+        }
+    }
 }
 
 QWidget* AfxNextTabStop(const QWidget* pParent, const QWidget* pFrom, bool bPrevious) {

@@ -106,25 +106,6 @@ int StartupShowCommand() {
     }
     return SW_SHOWNORMAL;
 }
-
-// The top-level widget of the window the user is working with: the main window's most
-// recently active pop-up (a dialog or box it owns), or the main window itself.
-QWidget* LastActivePopup(QWidget* pMain) {
-    if (pMain == nullptr) {
-        return nullptr;
-    }
-    for (QWidget* pCandidate : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
-        if (pCandidate == nullptr || pCandidate == pMain) {
-            continue;
-        }
-        for (QWidget* p = pCandidate->parentWidget(); p != nullptr; p = p->parentWidget()) {
-            if (p == pMain) {
-                return pCandidate;
-            }
-        }
-    }
-    return pMain;
-}
 // Qt's messages while the application is made, held back: when no display can be opened,
 // Qt says so in several lines (and ends the program with an abort); the program says it in
 // one line of its own and ends with code 1. Otherwise the held messages go out as usual.
@@ -312,7 +293,7 @@ void CWinApp::OnEndSession() {
 
 unsigned CWinApp::DoMessageBox(std::string_view text, unsigned nType, unsigned /*nIDHelp*/) {
     QWidget* pOwner =
-        LastActivePopup(m_pMainWnd != nullptr ? m_pMainWnd->GetSafeWidget() : nullptr);
+        AfxGetLastActivePopup(m_pMainWnd != nullptr ? m_pMainWnd->GetSafeWidget() : nullptr);
     return AfxShowMessageBox(text, nType, m_strAppName, pOwner);
 }
 
