@@ -71,6 +71,9 @@ constexpr std::uint32_t kXkbKeycodeOffset = 8;
 
 // Whether the platform's key events carry xkb keycodes as their native scan codes.
 bool KeycodesAreXkb() {
+    if (QCoreApplication::instance() == nullptr) {
+        return false; // no window system without an application
+    }
     const QString platform = QGuiApplication::platformName();
     return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
 }
