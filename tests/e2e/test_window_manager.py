@@ -7,7 +7,7 @@ import re
 import pyatspi
 
 from e2ecase import SessionCase
-from pelk_e2e import APP_TITLE, FREQUENCY, LENGTH, MAIN_TITLE, RESULT, wait_for
+from pelk_e2e import APP_TITLE, FREQUENCY, LENGTH, MAIN_TITLE, wait_for
 
 WINDOW_MANAGER = True
 
@@ -26,12 +26,11 @@ class FocusAfterMessage(SessionCase):
         cls.app = cls.session.launch().ready()
 
     def answer_message(self):
-        wid = self.session.wait_window(BOX_TITLE, self.app.pid)
+        self.session.wait_window(BOX_TITLE, self.app.pid)
         self.app.find(MESSAGE)
         # No focus is handed to the box here: openbox gives it to the new box itself.
         self.session.key("Return")
         self.session.wait_no_window(BOX_TITLE, self.app.pid)
-        return wid
 
     def wait_focus_in_length(self, text, selected):
         field = self.app.field(LENGTH)
@@ -85,8 +84,6 @@ class FocusAfterMessage(SessionCase):
                 self.session.type_text("1")
                 self.app.wait_text(LENGTH, "1" if selected else text + "1")
                 self.assertEqual(self.session.windows(BOX_TITLE, self.app.pid), [])
-                self.session.key("Return")
-                self.app.wait_text(RESULT, self.app.text(RESULT) or "")
 
 
 class ShowState(SessionCase):
