@@ -8,7 +8,6 @@
 
 #include <charconv>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -22,6 +21,7 @@
 #include "framework/keys.h"
 #include "framework/msgbox.h"
 #include "framework/profile.h"
+#include "framework/qtapp.h"
 #include "framework/restypes.h"
 #include "framework/view.h"
 #include "framework/wnd.h"
@@ -105,54 +105,6 @@ int StartupShowCommand() {
         return SW_SHOWMAXIMIZED;
     }
     return SW_SHOWNORMAL;
-}
-// Qt's messages while the application is made, held back: when no display can be opened,
-// Qt says so in several lines (and ends the program with an abort); the program says it in
-// one line of its own and ends with code 1. Otherwise the held messages go out as usual.
-struct HeldMessage {
-    QtMsgType type;
-    std::string file;
-    int line;
-    std::string function;
-    std::string category;
-    QString text;
-};
-std::vector<HeldMessage> g_heldMessages;
-QtMessageHandler g_previousHandler = nullptr;
-const char* g_pszProgram = "pelk";
-
-void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
-        std::fprintf(stderr,
-                     "%s: no display could be opened; check DISPLAY, WAYLAND_DISPLAY or "
-                     "QT_QPA_PLATFORM\n",
-                     g_pszProgram);
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    if (type == QtFatalMsg) {
-        g_previousHandler(type, context, text);
-        return;
-    }
-    g_heldMessages.push_back({type, context.file != nullptr ? context.file : "", context.line,
-                              context.function != nullptr ? context.function : "",
-                              context.category != nullptr ? context.category : "", text});
-}
-
-std::unique_ptr<QApplication> AfxCreateApplication(int& argc, char** argv) {
-    const QByteArray program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toLocal8Bit();
-    static std::string programName;
-    programName = program.isEmpty() ? std::string("pelk") : program.toStdString();
-    g_pszProgram = programName.c_str();
-    g_previousHandler = qInstallMessageHandler(HoldMessage);
-    auto pApp = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(g_previousHandler);
-    for (const HeldMessage& held : std::exchange(g_heldMessages, {})) {
-        const QMessageLogContext context(held.file.c_str(), held.line, held.function.c_str(),
-                                         held.category.c_str());
-        g_previousHandler(held.type, context, held.text);
-    }
-    return pApp;
 }
 } // namespace
 
@@ -484,18 +436,15 @@ bool AfxWinInit(int argc, char** argv) {
 }
 
 int AfxWinMain(int argc, char** argv) {
-    // The program's arguments are the program's, and it ignores them: Qt is given the
-    // program's name alone, so that none of its own options (-reverse, -style, -platform,
-    // ...) acts either. The platform comes from the environment (QT_QPA_PLATFORM). Qt keeps
-    // a reference to the count: both live as long as this call, and so does the application
-    // made here.
+    // Qt keeps a reference to the count of the arguments it is given: they live as long as
+    // this call, and so does the application made here.
     static char kDefaultName[] = "pelk";
     char* qtArgv[] = {argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : kDefaultName,
                       nullptr};
     int nQtArgc = 1;
     std::unique_ptr<QApplication> pOwnedApp;
     if (QCoreApplication::instance() == nullptr) {
-        pOwnedApp = AfxCreateApplication(nQtArgc, qtArgv);
+        pOwnedApp = afx::AfxCreateApplication(nQtArgc, qtArgv);
     }
     // The loop ends when the main window is destroyed, not when the last window closes
     // (a message box before the main window exists is a window too).
