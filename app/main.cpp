@@ -1,5 +1,8 @@
 // pelk: the program's entry.
 
+#include <iostream>
+
+#include "app/cmdline.h"
 #include "app/pelkapp.h"
 #include "framework/restypes.h"
 #include "framework/winapp.h"
@@ -9,6 +12,10 @@
 #include <QGuiApplication>
 
 int main(int argc, char** argv) {
+    // --help and --version answer before there is any window or display.
+    if (const std::optional<int> nAnswered = pelk::app::AnswerCommandLine(argc, argv, std::cout)) {
+        return *nAnswered;
+    }
     afx::AfxSetResources(&pelk::res::Resources());
     // The windows name their desktop entry, so that docks match them to its icon.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(

@@ -12,6 +12,7 @@
 
 #include "framework/dlgtemplate.h"
 #include "framework/msgbox.h"
+#include "framework/qtext.h"
 
 namespace {
 CWnd* g_pLockout = nullptr;
@@ -115,7 +116,7 @@ void CDataExchange::Fail() {
 }
 
 void AfxSetWindowTextIfChanged(QWidget* pControl, std::string_view text) {
-    const QString newText = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QString newText = afx::ToQString(text);
     if (newText.size() < 64 && QString::fromStdString(AfxGetWidgetText(pControl)) == newText) {
         return;
     }

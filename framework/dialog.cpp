@@ -1,11 +1,9 @@
 #include "framework/dialog.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
 #include <QDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMetaObject>
@@ -21,6 +19,7 @@
 #include "framework/ddx.h"
 #include "framework/dlgtemplate.h"
 #include "framework/frame.h"
+#include "framework/qtext.h"
 #include "framework/restypes.h"
 #include "framework/winapp.h"
 
@@ -114,6 +113,13 @@ QWidget* AfxGetSafeOwner(QWidget* pParent) {
     if (pMain == nullptr) {
         return QApplication::activeWindow();
     }
+    return AfxGetLastActivePopup(pMain);
+}
+
+QWidget* AfxGetLastActivePopup(QWidget* pMain) {
+    if (pMain == nullptr) {
+        return nullptr;
+    }
     // A box that the main window owns, directly or through other boxes, and that the user
     // is working with.
     for (QWidget* pCandidate : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
@@ -190,8 +196,7 @@ int CDialog::DoModal() {
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     }
     pBox->setWindowFlags(flags);
-    pBox->setWindowTitle(QString::fromUtf8(pTemplate->caption.data(),
-                                           static_cast<qsizetype>(pTemplate->caption.size())));
+    pBox->setWindowTitle(afx::ToQString(pTemplate->caption));
     Attach(pBox.get());
     afx::AfxCreateDialogControls(pBox.get(), *pTemplate);
     pBox->setFixedSize(pBox->size());
@@ -207,22 +212,7 @@ int CDialog::DoModal() {
         pBox->Place(ClientOrigin(pOwner) + place.topLeft(), pOwner->screen());
     }
 
-    for (QWidget* pControl : afx::AfxGetDialogControls(pBox.get())) {
-        const unsigned nID = AfxGetDlgCtrlID(pControl);
-        if (auto* pEdit = qobject_cast<QLineEdit*>(pControl)) {
-            QObject::connect(pEdit, &QLineEdit::textChanged, pBox.get(), [this, nID] {
-                if (AfxGetNotifyLockout() != this) {
-                    OnCommand(nID, EN_CHANGE);
-                }
-            });
-        } else if (auto* pButton = qobject_cast<QAbstractButton*>(pControl)) {
-            QObject::connect(pButton, &QAbstractButton::clicked, pBox.get(), [this, nID] {
-                if (AfxGetNotifyLockout() != this) {
-                    OnCommand(nID, CN_COMMAND);
-                }
-            });
-        }
-    }
+    afx::AfxConnectDialogControls(this, pBox.get());
 
     m_nModalResult = -1;
     if (OnInitDialog()) {

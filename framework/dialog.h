@@ -42,6 +42,10 @@ void AfxApplyDialogColors(QWidget* pWidget);
 // main window's most recently active pop-up (a box the main window owns), else the main
 // window, else the active window. nullptr when there is none of them.
 QWidget* AfxGetSafeOwner(QWidget* pParent);
+// The top-level window the user is working with: the main window pMain's most recently
+// active pop-up (a box it owns, directly or through other boxes), or pMain itself; nullptr
+// without a main window.
+QWidget* AfxGetLastActivePopup(QWidget* pMain);
 
 class CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)

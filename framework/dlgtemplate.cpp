@@ -1,5 +1,6 @@
 #include "framework/dlgtemplate.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFont>
 #include <QFontDatabase>
@@ -9,15 +10,22 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
 #include <QString>
+#include <QStyle>
 #include <QWidget>
+#include <qdrawutil.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "framework/ddx.h"
+#include "framework/qtext.h"
 
 namespace afx {
 namespace {
@@ -40,16 +48,41 @@ void Mark(QWidget* pControl, ControlMark mark) {
                      [pControl](QObject*) { Marks().remove(pControl); });
 }
 
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // "MS Sans Serif" has the proportions of Helvetica and Arial; these families share them (the
 // first ones letter for letter), so a template keeps its layout. The font database is
 // fontconfig's on Linux: the first installed family wins.
 constexpr std::array kSansSerifStandIns = {
     "Microsoft Sans Serif", "Liberation Sans", "Arimo",     "Nimbus Sans", "Nimbus Sans L",
     "TeX Gyre Heros",       "FreeSans",        "Helvetica", "Arial",
+};
+
+// A group box as the templates' platform draws it: the frame's top line runs through the
+// middle of the title, which stands on a gap in the line near its left end, so the controls
+// inside (placed by the template just below the title) stay clear of the line.
+class AfxGroupBox : public QGroupBox {
+public:
+    AfxGroupBox(const QString& title, QWidget* pParent) : QGroupBox(title, pParent) {}
+
+protected:
+    void paintEvent(QPaintEvent* /*pEvent*/) override {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        // An etched line, drawn here: the style's group-box frame keeps its own room for
+        // the title above the line.
+        qDrawShadeRect(&painter, rect().adjusted(0, metrics.height() / 2, 0, 0), palette(), true, 1,
+                       0);
+        const QString text = title();
+        if (text.isEmpty()) {
+            return;
+        }
+        // The title sits one average character in from the left, with a pixel of the
+        // background on either side of it.
+        const int nLeft = metrics.averageCharWidth();
+        const QRect textRect(nLeft, 0, metrics.horizontalAdvance(text) + 2, metrics.height());
+        painter.fillRect(textRect, palette().brush(backgroundRole()));
+        style()->drawItemText(&painter, textRect, Qt::AlignCenter, palette(), isEnabled(), text,
+                              foregroundRole());
+    }
 };
 
 // Windows rounds a*b/c to the nearest integer, halves away from zero.
@@ -156,7 +189,7 @@ std::vector<QWidget*> AfxCreateDialogControls(QWidget* pParent, const DialogTemp
             break;
         }
         case ControlKind::GroupBox:
-            pControl = new QGroupBox(text, pParent);
+            pControl = new AfxGroupBox(text, pParent);
             break;
         case ControlKind::AutoRadioButton: {
             auto* pRadio = new QRadioButton(text, pParent);
@@ -232,6 +265,25 @@ std::uint32_t AfxGetControlStyle(const QWidget* pControl) {
 
 bool AfxIsGroupStart(const QWidget* pControl) {
     return (AfxGetControlStyle(pControl) & WS_GROUP) != 0;
+}
+
+void AfxConnectDialogControls(CWnd* pWnd, QWidget* pParent) {
+    for (QWidget* pControl : AfxGetDialogControls(pParent)) {
+        const unsigned nID = AfxGetDlgCtrlID(pControl);
+        if (auto* pEdit = qobject_cast<QLineEdit*>(pControl)) {
+            QObject::connect(pEdit, &QLineEdit::textChanged, pParent, [pWnd, nID] {
+                if (AfxGetNotifyLockout() != pWnd) {
+                    pWnd->OnCommand(nID, EN_CHANGE);
+                }
+            });
+        } else if (auto* pButton = qobject_cast<QAbstractButton*>(pControl)) {
+            QObject::connect(pButton, &QAbstractButton::clicked, pParent, [pWnd, nID] {
+                if (AfxGetNotifyLockout() != pWnd) {
+                    pWnd->OnCommand(nID, CN_COMMAND);
+                }
+            });
+        }
+    }
 }
 
 QWidget* AfxNextTabStop(const QWidget* pParent, const QWidget* pFrom, bool bPrevious) {

@@ -43,9 +43,13 @@ QRect AfxMapDialogRect(const DialogBaseUnits& units, int x, int y, int cx, int c
 
 // Creates the template's controls as children of pParent (whose font becomes the template
 // font) and sizes pParent to the template. Button clicks and edit changes are not connected
-// here: the owner of the window does that (see CFormView, CDialog). Returns the controls in
+// here: the owner of the window does that (AfxConnectDialogControls). Returns the controls in
 // creation order.
 std::vector<QWidget*> AfxCreateDialogControls(QWidget* pParent, const DialogTemplate& tmpl);
+// Wires the controls of pParent to pWnd, the form or dialog that owns them: every change of
+// an edit field's text (typed or written) arrives as the control's EN_CHANGE, every click of
+// a button as its command, unless pWnd is exchanging data (it is then the lockout window).
+void AfxConnectDialogControls(CWnd* pWnd, QWidget* pParent);
 
 // The controls of a window built from a template, in creation order.
 std::vector<QWidget*> AfxGetDialogControls(const QWidget* pParent);

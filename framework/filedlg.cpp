@@ -7,13 +7,12 @@
 
 #include "framework/frame.h"
 #include "framework/ids.h"
+#include "framework/qtext.h"
 #include "framework/restypes.h"
 #include "framework/winapp.h"
 
 namespace {
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using afx::ToQString;
 
 QString LoadQString(unsigned nID) {
     std::string_view text;

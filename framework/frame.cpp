@@ -14,6 +14,7 @@
 
 #include "framework/doc.h"
 #include "framework/keys.h"
+#include "framework/qtext.h"
 #include "framework/view.h"
 #include "framework/winapp.h"
 
@@ -49,10 +50,6 @@ private:
 };
 
 namespace {
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The command an item of a built menu sends; 0 for separators and popups.
 constexpr const char* kCommandProperty = "afxCommand";
 
@@ -71,7 +68,7 @@ public:
     }
     void SetText(const std::string& text) override {
         CCmdUI::SetText(text);
-        m_pAction->setText(ToQString(text));
+        m_pAction->setText(afx::ToQString(text));
     }
 
 private:
@@ -106,7 +103,7 @@ bool CFrameWnd::LoadFrame(unsigned nIDResource, CCreateContext* pContext) {
     // Hidden until the document is set up; position and size are the system's. No icon of
     // its own: the window keeps the application's standard icon.
     auto* pWidget = new AfxFrameWidget(this);
-    pWidget->setWindowTitle(ToQString(m_strTitle));
+    pWidget->setWindowTitle(afx::ToQString(m_strTitle));
     Attach(pWidget);
 
     // The whole menu bar is built here, from the menu table. A popup opens a level; an entry
@@ -136,9 +133,9 @@ bool CFrameWnd::LoadFrame(unsigned nIDResource, CCreateContext* pContext) {
         const bool bEnd = (item.flags & afx::MF_END) != 0;
         if ((item.flags & afx::MF_POPUP) != 0) {
             QMenu* pParent = levels.empty() ? nullptr : levels.back().pMenu;
-            auto* pPopup =
-                new QMenu(ToQString(item.text), pParent != nullptr ? static_cast<QWidget*>(pParent)
-                                                                   : static_cast<QWidget*>(pBar));
+            auto* pPopup = new QMenu(afx::ToQString(item.text), pParent != nullptr
+                                                                    ? static_cast<QWidget*>(pParent)
+                                                                    : static_cast<QWidget*>(pBar));
             if (pParent == nullptr) {
                 pBar->addMenu(pPopup);
             } else {
@@ -157,7 +154,7 @@ bool CFrameWnd::LoadFrame(unsigned nIDResource, CCreateContext* pContext) {
         if ((item.flags & afx::MF_SEPARATOR) != 0 || (item.id == 0 && item.text.empty())) {
             pLevel->addSeparator();
         } else {
-            QAction* pAction = pLevel->addAction(ToQString(item.text));
+            QAction* pAction = pLevel->addAction(afx::ToQString(item.text));
             const unsigned nID = item.id;
             pAction->setProperty(kCommandProperty, nID);
             // A menu command is carried out once the menu has closed, as a command message

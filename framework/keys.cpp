@@ -1,6 +1,7 @@
 #include "framework/keys.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
@@ -50,7 +51,45 @@ constexpr KeyMapping kKeypadKeys[] = {
 };
 
 constexpr std::uint16_t VK_NUMPAD0 = 0x60;
+
+// The keys of the main block by their Linux input code, with the code of the key that the US
+// layout has there.
+struct KeyPlace {
+    std::uint32_t nInputCode;
+    std::uint16_t vk;
+};
+constexpr KeyPlace kKeyPlaces[] = {
+    {2, '1'},  {3, '2'},   {4, '3'},   {5, '4'},   {6, '5'},   {7, '6'},   {8, '7'},   {9, '8'},
+    {10, '9'}, {11, '0'},  {12, 0xBD}, {13, 0xBB}, {16, 'Q'},  {17, 'W'},  {18, 'E'},  {19, 'R'},
+    {20, 'T'}, {21, 'Y'},  {22, 'U'},  {23, 'I'},  {24, 'O'},  {25, 'P'},  {26, 0xDB}, {27, 0xDD},
+    {30, 'A'}, {31, 'S'},  {32, 'D'},  {33, 'F'},  {34, 'G'},  {35, 'H'},  {36, 'J'},  {37, 'K'},
+    {38, 'L'}, {39, 0xBA}, {40, 0xDE}, {41, 0xC0}, {43, 0xDC}, {44, 'Z'},  {45, 'X'},  {46, 'C'},
+    {47, 'V'}, {48, 'B'},  {49, 'N'},  {50, 'M'},  {51, 0xBC}, {52, 0xBE}, {53, 0xBF},
+};
+// An xkb keycode is the Linux input code plus 8.
+constexpr std::uint32_t kXkbKeycodeOffset = 8;
+
+// Whether the platform's key events carry xkb keycodes as their native scan codes.
+bool KeycodesAreXkb() {
+    if (QCoreApplication::instance() == nullptr) {
+        return false; // no window system without an application
+    }
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+}
 } // namespace
+
+std::uint16_t AfxVirtualKeyFromKeycode(std::uint32_t nKeycode) {
+    if (nKeycode < kXkbKeycodeOffset) {
+        return 0;
+    }
+    for (const KeyPlace& place : kKeyPlaces) {
+        if (place.nInputCode == nKeycode - kXkbKeycodeOffset) {
+            return place.vk;
+        }
+    }
+    return 0;
+}
 
 std::uint16_t AfxVirtualKeyFromQt(int qtKey, bool bKeypad) {
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) {
@@ -105,6 +144,10 @@ bool AfxKeyMessageFromEvent(const QKeyEvent& event, AfxKeyMsg& msg) {
     }
     const unsigned modifiers = event.modifiers().toInt();
     msg.vk = AfxVirtualKeyFromQt(event.key(), (modifiers & Qt::KeypadModifier) != 0);
+    if (msg.vk == 0 && KeycodesAreXkb()) {
+        // A letter of a layout that is not Latin: the key by its place.
+        msg.vk = AfxVirtualKeyFromKeycode(event.nativeScanCode());
+    }
     msg.mods = AfxModifiersFromQt(modifiers);
     msg.bRepeat = event.isAutoRepeat();
     return msg.vk != 0;

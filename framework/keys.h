@@ -22,11 +22,21 @@ namespace afx {
 // The virtual-key code of a Qt key (Qt::Key), 0 when it has none. Keypad keys give the
 // codes of the keypad.
 std::uint16_t AfxVirtualKeyFromQt(int qtKey, bool bKeypad);
+// The virtual-key code of the key at an xkb keycode (an X keycode; the Linux input code + 8)
+// as the US layout names the key: letters, digits and the punctuation keys of the main
+// block, 0 for every other key. A keyboard whose layout is not Latin (Cyrillic, Greek) hands
+// over its own letters; the key's place still says which Latin key it is, as the classic
+// virtual keys of such layouts are those of the US keyboard.
+std::uint16_t AfxVirtualKeyFromKeycode(std::uint32_t nKeycode);
 // FSHIFT, FCONTROL and FALT from Qt's modifier flags; the keypad and other modifiers do not
 // count.
 std::uint8_t AfxModifiersFromQt(unsigned qtModifiers);
 // A key press or release as a key message for the preprocessing; false when the key has no
-// virtual-key code (or the event is no key press or release).
+// virtual-key code (or the event is no key press or release). A key is named by the Latin
+// letter its layout gives; a key that the layout names with a letter of its own (Cyrillic,
+// Greek), also with a Latin layout beside it, goes by its place on the keyboard, on the
+// platforms whose key events carry xkb keycodes (X11, Wayland). So Ctrl+S is Ctrl+S with
+// any layout.
 bool AfxKeyMessageFromEvent(const QKeyEvent& event, AfxKeyMsg& msg);
 
 // The first entry of the table that the key matches, the classic way: virtual-key entries

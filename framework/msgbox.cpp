@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "framework/dialog.h"
+#include "framework/qtext.h"
 #include "framework/restypes.h"
 #include "framework/winapp.h"
 
@@ -19,10 +20,6 @@ namespace {
 AfxMessageBoxProc& CurrentProc() {
     static AfxMessageBoxProc proc;
     return proc;
-}
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The box before there is an application: the caption is the application title from the string
@@ -124,8 +121,8 @@ AfxMessageBoxProc AfxSetMessageBoxProc(AfxMessageBoxProc proc) {
 unsigned AfxShowMessageBox(std::string_view text, unsigned nType, std::string_view caption,
                            QWidget* pOwner) {
     QMessageBox box(pOwner);
-    box.setWindowTitle(ToQString(caption));
-    box.setText(ToQString(text));
+    box.setWindowTitle(afx::ToQString(caption));
+    box.setText(afx::ToQString(text));
     box.setTextFormat(Qt::PlainText);
     box.setIcon(IconFor(nType));
     const std::vector<ButtonSpec> buttons = ButtonsFor(nType);

@@ -4,11 +4,8 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QLineEdit>
 #include <QPalette>
 #include <QPointer>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -17,14 +14,8 @@
 #include "framework/ddx.h"
 #include "framework/dlgtemplate.h"
 
-#if __has_include("framework/doc.h")
 #include "framework/doc.h"
-#define PELK_HAVE_DOC 1
-#endif
-#if __has_include("framework/frame.h")
 #include "framework/frame.h"
-#define PELK_HAVE_FRAME 1
-#endif
 
 // The scrolling window of a CScrollView. Its viewport holds one content widget of the total
 // size, moved by the scroll bars; the bars' page and line steps are the view's own, not Qt's
@@ -113,11 +104,9 @@ END_MESSAGE_MAP()
 CView::CView() = default;
 
 CView::~CView() {
-#ifdef PELK_HAVE_DOC
     if (m_pDocument != nullptr) {
         m_pDocument->RemoveView(this);
     }
-#endif
 }
 
 bool CView::Create(CWnd* pParentWnd, unsigned nID, bool bBorder) {
@@ -140,22 +129,28 @@ void CView::OnUpdate(CView* /*pSender*/, long /*lHint*/, void* /*pHint*/) {
 }
 
 void CView::OnActivateView(bool bActivate, CView* pActivateView, CView* /*pDeactiveView*/) {
-    // The active view takes the focus, unless one of its controls has it already.
-    if (bActivate && pActivateView == this && m_pWidget != nullptr &&
-        !m_pWidget->isAncestorOf(QApplication::focusWidget())) {
-        m_pWidget->setFocus(Qt::ActiveWindowFocusReason);
+    if (!bActivate || pActivateView != this || m_pWidget == nullptr) {
+        return;
     }
+    // The active view takes the focus, unless one of its controls has it already or is to
+    // get it back. The window keeps the control that the program last gave the focus to,
+    // also where that came while the window was not active (after a message box, before the
+    // window system activates the main window again), and Qt hands the focus to it once the
+    // activation is through; taking it here would put an older control first.
+    if (m_pWidget->isAncestorOf(QApplication::focusWidget()) ||
+        m_pWidget->isAncestorOf(m_pWidget->window()->focusWidget())) {
+        return;
+    }
+    m_pWidget->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool CView::OnCmdMsg(unsigned nID, unsigned nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) {
         return true;
     }
-#ifdef PELK_HAVE_DOC
     if (m_pDocument != nullptr) {
         return static_cast<CCmdTarget*>(m_pDocument)->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
-#endif
     return false;
 }
 
@@ -312,7 +307,7 @@ bool CFormView::Create(CWnd* pParentWnd, unsigned nID, bool bBorder) {
 
     // The form's size as created becomes the total size of the scrolling area.
     SetScrollSizes({pForm->width(), pForm->height()});
-    ConnectControls();
+    afx::AfxConnectDialogControls(this, pForm);
 
     // The last control that held the focus inside the form, so that the focus goes back to
     // it when the view gets the focus again.
@@ -326,43 +321,17 @@ bool CFormView::Create(CWnd* pParentWnd, unsigned nID, bool bBorder) {
     return true;
 }
 
-void CFormView::ConnectControls() {
-    QWidget* pForm = GetContentWidget();
-    for (QWidget* pControl : afx::AfxGetDialogControls(pForm)) {
-        const unsigned nID = AfxGetDlgCtrlID(pControl);
-        if (auto* pEdit = qobject_cast<QLineEdit*>(pControl)) {
-            // Every change of the text, typed or written, is a notification; those that an
-            // exchange causes are dropped because the view is then the lockout window.
-            QObject::connect(pEdit, &QLineEdit::textChanged, pForm, [this, nID] {
-                if (AfxGetNotifyLockout() != this) {
-                    OnCommand(nID, EN_CHANGE);
-                }
-            });
-        } else if (auto* pButton = qobject_cast<QAbstractButton*>(pControl)) {
-            QObject::connect(pButton, &QAbstractButton::clicked, pForm, [this, nID] {
-                if (AfxGetNotifyLockout() != this) {
-                    OnCommand(nID, CN_COMMAND);
-                }
-            });
-        }
-    }
-}
-
 void CFormView::OnInitialUpdate() {
     UpdateData(false);
 }
 
 bool CFormView::PreTranslateInFrames(AfxKeyMsg& msg) {
-#ifdef PELK_HAVE_FRAME
     for (CFrameWnd* pFrame = GetParentFrame(); pFrame != nullptr;
          pFrame = pFrame->GetParentFrame()) {
         if (pFrame->PreTranslateMessage(msg)) {
             return true;
         }
     }
-#else
-    (void)msg;
-#endif
     return false;
 }
 

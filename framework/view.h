@@ -134,7 +134,5 @@ protected:
     virtual bool PreTranslateInFrames(AfxKeyMsg& msg);
 
 private:
-    void ConnectControls();
-
     unsigned m_nIDTemplate;
 };

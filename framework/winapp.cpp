@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/dialog.h"
 #include "framework/doc.h"
@@ -20,6 +21,7 @@
 #include "framework/keys.h"
 #include "framework/msgbox.h"
 #include "framework/profile.h"
+#include "framework/qtapp.h"
 #include "framework/restypes.h"
 #include "framework/view.h"
 #include "framework/wnd.h"
@@ -103,25 +105,6 @@ int StartupShowCommand() {
         return SW_SHOWMAXIMIZED;
     }
     return SW_SHOWNORMAL;
-}
-
-// The top-level widget of the window the user is working with: the main window's most
-// recently active pop-up (a dialog or box it owns), or the main window itself.
-QWidget* LastActivePopup(QWidget* pMain) {
-    if (pMain == nullptr) {
-        return nullptr;
-    }
-    for (QWidget* pCandidate : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
-        if (pCandidate == nullptr || pCandidate == pMain) {
-            continue;
-        }
-        for (QWidget* p = pCandidate->parentWidget(); p != nullptr; p = p->parentWidget()) {
-            if (p == pMain) {
-                return pCandidate;
-            }
-        }
-    }
-    return pMain;
 }
 } // namespace
 
@@ -262,7 +245,7 @@ void CWinApp::OnEndSession() {
 
 unsigned CWinApp::DoMessageBox(std::string_view text, unsigned nType, unsigned /*nIDHelp*/) {
     QWidget* pOwner =
-        LastActivePopup(m_pMainWnd != nullptr ? m_pMainWnd->GetSafeWidget() : nullptr);
+        AfxGetLastActivePopup(m_pMainWnd != nullptr ? m_pMainWnd->GetSafeWidget() : nullptr);
     return AfxShowMessageBox(text, nType, m_strAppName, pOwner);
 }
 
@@ -453,11 +436,15 @@ bool AfxWinInit(int argc, char** argv) {
 }
 
 int AfxWinMain(int argc, char** argv) {
-    // Qt keeps a reference to argc: it lives as long as this call, and so does the
-    // application made here.
+    // Qt keeps a reference to the count of the arguments it is given: they live as long as
+    // this call, and so does the application made here.
+    static char kDefaultName[] = "pelk";
+    char* qtArgv[] = {argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : kDefaultName,
+                      nullptr};
+    int nQtArgc = 1;
     std::unique_ptr<QApplication> pOwnedApp;
     if (QCoreApplication::instance() == nullptr) {
-        pOwnedApp = std::make_unique<QApplication>(argc, argv);
+        pOwnedApp = afx::AfxCreateApplication(nQtArgc, qtArgv);
     }
     // The loop ends when the main window is destroyed, not when the last window closes
     // (a message box before the main window exists is a window too).

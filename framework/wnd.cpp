@@ -10,10 +10,8 @@
 #include <QString>
 #include <QWidget>
 
-#if __has_include("framework/frame.h")
 #include "framework/frame.h"
-#define PELK_HAVE_FRAME 1
-#endif
+#include "framework/qtext.h"
 
 namespace {
 // Control ids by widget, for plain widgets and program windows alike, so that GetDlgItem
@@ -138,13 +136,11 @@ CWnd* CWnd::GetParent() const {
 }
 
 CFrameWnd* CWnd::GetParentFrame() const {
-#ifdef PELK_HAVE_FRAME
     for (CWnd* pWnd = GetParent(); pWnd != nullptr; pWnd = pWnd->GetParent()) {
         if (auto* pFrame = dynamic_cast<CFrameWnd*>(pWnd)) {
             return pFrame;
         }
     }
-#endif
     return nullptr;
 }
 
@@ -165,6 +161,12 @@ void CWnd::ShowWindow(int nCmdShow) {
         m_pWidget->hide();
         break;
     case SW_SHOWMINIMIZED:
+        if (m_pWidget->isWindow() && !m_pWidget->isVisible()) {
+            // A window minimised before it is shown reaches an X11 window manager as a
+            // normal window, and stays one; shown first and minimised right after, it is
+            // iconic.
+            m_pWidget->show();
+        }
         m_pWidget->showMinimized();
         break;
     case SW_SHOWMAXIMIZED:
@@ -264,7 +266,7 @@ void AfxSetWidgetText(QWidget* pWidget, std::string_view text) {
     if (pWidget == nullptr) {
         return;
     }
-    const QString value = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QString value = afx::ToQString(text);
     if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) {
         pEdit->setText(value);
     } else if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget)) {

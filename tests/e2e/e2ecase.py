@@ -8,14 +8,14 @@ import pelk_e2e
 
 PROGRAM = None  # set by run_e2e.py
 CLIPBOARD = None
-STANDIN = False
+WINDOW_MANAGER = False  # the group's module says WINDOW_MANAGER = True to run under openbox
 _session = None
 
 
 def shared_session():
     global _session
     if _session is None:
-        _session = pelk_e2e.Session(PROGRAM, CLIPBOARD).start()
+        _session = pelk_e2e.Session(PROGRAM, CLIPBOARD, window_manager=WINDOW_MANAGER).start()
     return _session
 
 

@@ -244,9 +244,10 @@ class X11:
 
 
 class Session:
-    def __init__(self, program, clipboard_helper=None):
+    def __init__(self, program, clipboard_helper=None, window_manager=False):
         self.program = os.path.abspath(program)
         self.clipboard_helper = clipboard_helper
+        self.window_manager = window_manager
         self.tmp = tempfile.mkdtemp(prefix="pelk-e2e-")
         os.chmod(self.tmp, 0o755)  # programs run as an unprivileged user must reach their HOME
         self.procs = []  # every Popen we started, ended in reverse order
@@ -267,6 +268,8 @@ class Session:
             raise Skip("missing " + ", ".join(missing))
         try:
             self._start_x()
+            if self.window_manager:
+                self._start_window_manager()
             self._start_bus()
             self._start_a11y()
             self.x11 = X11(self.display)
@@ -324,6 +327,25 @@ class Session:
             number += chunk
         os.close(read_end)
         self.display = ":" + number.decode().strip()
+
+    def _start_window_manager(self):
+        # openbox with its stock settings: it places, activates and iconifies windows as a
+        # desktop's window manager does, and says it runs through _NET_SUPPORTING_WM_CHECK.
+        self._popen(["openbox", "--sm-disable"], self.base_env(), "openbox.log")
+        wait_for("openbox to manage the display",
+                 lambda: "window id #" in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK"),
+                 timeout=START_TIMEOUT)
+
+    def run_tool(self, args):
+        """Runs an X client (xprop, setxkbmap, ...) on the session's display."""
+        try:
+            return subprocess.run(args, env=self.base_env(), capture_output=True, text=True,
+                                  timeout=STEP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise HarnessError(f"{' '.join(args)} did not finish in {STEP_TIMEOUT:.0f} s")
+
+    def xprop(self, *args):
+        return self.run_tool(["xprop", *args]).stdout
 
     def _start_bus(self):
         # A private session bus, never a shared one: Qt and the bus launcher talk to it only.
@@ -445,17 +467,26 @@ class Session:
 
     # -- programs
 
-    def launch(self, home=None, config=None, accessible=True, as_user=None, cwd=None):
-        """Starts the program; returns an App. as_user runs it under that uid (and gid)."""
+    def launch(self, home=None, config=None, accessible=True, as_user=None, cwd=None,
+               args=(), env=None):
+        """Starts the program; returns an App. as_user runs it under that uid (and gid); args
+        follow the program's name; env adds to (or, with a value None, takes from) its
+        environment."""
         if home is None:
             home, config = self.new_home(owner=as_user)
-        args = [self.program]
+        app_env = self.app_env(home, config, accessible)
+        for name, value in (env or {}).items():
+            if value is None:
+                app_env.pop(name, None)
+            else:
+                app_env[name] = value
+        args = [self.program, *args]
         if as_user is not None:
             args = ["setpriv", f"--reuid={as_user}", f"--regid={as_user}", "--clear-groups",
                     "--"] + args
         app = App(self, home, config, accessible)
         self._launches += 1
-        app.proc = self._popen(args, self.app_env(home, config, accessible),
+        app.proc = self._popen(args, app_env,
                                f"app{self._launches}.log", cwd=cwd or home)
         self.apps.append(app)
         return app

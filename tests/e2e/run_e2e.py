@@ -7,6 +7,7 @@ with a line saying why when the machine lacks what the tests need, 0 when every 
 
 import argparse
 import os
+import shutil
 import signal
 import sys
 import unittest
@@ -40,8 +41,6 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--clipboard", required=True)
-    parser.add_argument("--standin", action="store_true",
-                        help="the program is the harness's stand-in window")
     parser.add_argument("group")
     parser.add_argument("cases", nargs="*", help="test names to run (default: all)")
     args = parser.parse_args()
@@ -57,8 +56,18 @@ def main():
 
     e2ecase.PROGRAM = args.program
     e2ecase.CLIPBOARD = args.clipboard
-    e2ecase.STANDIN = args.standin
     module = __import__(f"test_{args.group}")
+    # A group whose cases depend on the window manager's doings runs under openbox; it may
+    # name further tools it needs.
+    e2ecase.WINDOW_MANAGER = getattr(module, "WINDOW_MANAGER", False)
+    tools = list(getattr(module, "TOOLS", []))
+    if e2ecase.WINDOW_MANAGER:
+        tools += ["openbox", "xprop"]
+    missing = [t for t in tools if shutil.which(t) is None]
+    if missing:
+        print(f"SKIPPED: group {args.group} needs {', '.join(missing)}; install them "
+              "(scripts/deps.sh) to run it")
+        return 77
     loader = unittest.TestLoader()
     if args.cases:
         suite = loader.loadTestsFromNames(args.cases, module)

@@ -6,7 +6,11 @@ import re
 import pyatspi
 
 from e2ecase import SessionCase
-from pelk_e2e import APP_TITLE, FREQUENCY, LENGTH, RESULT
+from pelk_e2e import APP_TITLE, FREQUENCY, LENGTH, RESULT, wait_for
+
+# Where the focus goes once a box has closed, and where a box opens, are the window
+# manager's doing as much as the program's.
+WINDOW_MANAGER = True
 
 MESSAGE = "Please enter a number."
 LADDER_7_15_135 = "30.2  92.1  154.1  216.0  278.0  340.0  401.9  463.9"
@@ -31,11 +35,10 @@ class LengthMessage(SessionCase):
         return wid, box
 
     def assert_focus_in_length(self, text):
-        # Xvfb has no window manager to hand the focus back once the box is gone.
-        self.session.focus(self.app.wid)
+        # The window manager hands the focus back to the main window once the box is gone.
         field = self.app.field(LENGTH)
-        self.assertTrue(self.app.has_state(field, pyatspi.STATE_FOCUSED),
-                        "the length field should hold the focus after the message")
+        wait_for("the length field to hold the focus after the message",
+                 lambda: self.app.has_state(field, pyatspi.STATE_FOCUSED))
         self.assertEqual(field.queryText().getText(0, -1), text)
         if text:
             selection = field.queryText()

@@ -2,6 +2,8 @@
 // fields read afterwards, which messages appear and where the focus goes.
 
 #include <QAccessible>
+#include <QGroupBox>
+#include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
@@ -88,6 +90,7 @@ private slots:
     void tabVisitsTheTabStopsInOrder();
     void escapeDoesNothing();
     void controlsAsTheTemplateStates();
+    void groupBoxLineRunsThroughItsTitle();
     void scrollSizesFollowTheForm();
     void scrollBarsWhenSmallerThanTheForm();
     void formFocusReturnsToItsLastControl();
@@ -607,6 +610,35 @@ void PelkViewTest::controlsAsTheTemplateStates() {
     // The form keeps the system's window colours, not the dialog grey.
     QCOMPARE(pForm->palette().color(QPalette::Window),
              QApplication::palette().color(QPalette::Base));
+}
+
+// The "Xmission Line" frame as drawn: its top line runs through the middle of the title and
+// above the first radio button, never through the button's indicator.
+void PelkViewTest::groupBoxLineRunsThroughItsTitle() {
+    FormHost form;
+    QWidget* pForm = form.view->GetFormWidget();
+    auto* pGroup = pForm->findChild<QGroupBox*>();
+    QVERIFY(pGroup != nullptr);
+    const QImage picture = pForm->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(picture.size(), pForm->size()); // one pixel for one pixel on this platform
+    const QRgb background = picture.pixel(pGroup->geometry().right() + 2, 1);
+    // A column near the box's right edge, clear of the title: the first pixel from the top
+    // that is not the background is the top line.
+    const int x = pGroup->geometry().right() - 3;
+    int nLine = -1;
+    for (int y = pGroup->geometry().top(); y <= pGroup->geometry().bottom(); ++y) {
+        if (picture.pixel(x, y) != background) {
+            nLine = y;
+            break;
+        }
+    }
+    QVERIFY(nLine >= 0);
+    const int nTitleHeight = QFontMetrics(pGroup->font()).height();
+    const int nTitleMiddle = pGroup->geometry().top() + nTitleHeight / 2;
+    QVERIFY2(std::abs(nLine - nTitleMiddle) <= 1,
+             qPrintable(
+                 QStringLiteral("line at %1, title's middle at %2").arg(nLine).arg(nTitleMiddle)));
+    QVERIFY(nLine < form.Ladder()->geometry().top());
 }
 
 void PelkViewTest::scrollSizesFollowTheForm() {

@@ -73,6 +73,41 @@ TEST(ShellKeys, ReleaseRepeatAndKeysWithoutCode) {
     EXPECT_FALSE(AfxKeyMessageFromEvent(media, msg));
 }
 
+// Keys by their place, for layouts whose letters are not Latin: the xkb keycode (X11's, the
+// Linux input code + 8) names the key as the US layout has it.
+TEST(ShellKeys, KeycodeNamesTheUsKeyAtItsPlace) {
+    struct Row {
+        const char* name;
+        std::uint32_t keycode;
+        std::uint16_t vk;
+    };
+    constexpr std::array rows = {
+        Row{"s", 39, 'S'},
+        Row{"o", 32, 'O'},
+        Row{"n", 57, 'N'},
+        Row{"c", 54, 'C'},
+        Row{"v", 55, 'V'},
+        Row{"x", 53, 'X'},
+        Row{"z", 52, 'Z'},
+        Row{"q_first_letter", 24, 'Q'},
+        Row{"m_last_letter", 58, 'M'},
+        Row{"digit_1", 10, '1'},
+        Row{"digit_0", 19, '0'},
+        Row{"bracket_left", 34, 0xDB},
+        Row{"semicolon", 47, 0xBA},
+        Row{"slash", 61, 0xBF},
+        Row{"backspace_not_by_place", 22, 0},
+        Row{"tab_not_by_place", 23, 0},
+        Row{"below_the_offset", 3, 0},
+        Row{"zero", 0, 0},
+        Row{"keypad_7", 79, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(AfxVirtualKeyFromKeycode(row.keycode), row.vk);
+    }
+}
+
 // A table in the program's form: the same key with different modifiers, a key that is not a
 // virtual-key entry, and an entry after the one marked last.
 constexpr AccelEntry kEntries[] = {
