@@ -1,15 +1,15 @@
 // An audit of the text forms and the calculation against a second statement of their rules
 // (tests/calc/reference.h): hand-picked tricky texts, many random texts from a grammar of the
-// same pieces, random 32-bit values for the written forms, and whole result lines, both from
-// the library and from pelk-cli. Each suite prints the first cases where the two differ.
+// same pieces, random 32-bit values for the written forms, and whole result lines of the
+// library (tests/cli/audit_test.cpp holds pelk-cli's lines to the library's). Each suite
+// prints the first cases where the two differ.
 
 #include "calc/calc.h"
 #include "tests/calc/reference.h"
+#include "tests/common/input_texts.h"
+#include "tests/common/report.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -17,11 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,28 +26,11 @@ namespace pelk {
 namespace {
 
 namespace ref = pelk::reference;
-
-// A text as a C string literal, so that tabs, NULs and other bytes show in a failure.
-std::string Quote(std::string_view text) {
-    std::string out = "\"";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += ch;
-        } else {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
-            out += buffer;
-        }
-    }
-    if (out.size() > 90) {
-        out = out.substr(0, 60) + "...(" + std::to_string(text.size()) + " chars)";
-    }
-    return out + "\"";
-}
+using test::Differences;
+using test::InputGrammar;
+using test::Inputs;
+using test::Quote;
+using test::TextGrammar;
 
 std::string Describe(float value) {
     char buffer[64];
@@ -67,38 +47,6 @@ float RandomFinite(std::mt19937_64& rng) {
         }
     }
 }
-
-// Collects the cases where ours and the reference part, and prints the first few.
-class Differences {
-public:
-    explicit Differences(std::string what) : m_what(std::move(what)) {}
-    void Add(const std::string& line) {
-        if (m_count < 25) {
-            m_first += "  " + line + "\n";
-        }
-        ++m_count;
-    }
-    std::size_t Count() const { return m_count; }
-    // Prints the differences for the record without failing: cases the program's rules do
-    // not settle.
-    void Note(std::size_t cases) const {
-        if (m_count > 0) {
-            std::printf("note: %s: %zu of %zu cases differ; the first:\n%s", m_what.c_str(),
-                        m_count, cases, m_first.c_str());
-        }
-    }
-    // Fails the current test when any difference was seen.
-    void Check(std::size_t cases) const {
-        EXPECT_EQ(m_count, 0u) << m_what << ": " << m_count << " of " << cases
-                               << " cases differ; the first:\n"
-                               << m_first;
-    }
-
-private:
-    std::string m_what;
-    std::string m_first;
-    std::size_t m_count = 0;
-};
 
 constexpr float kUntouched = 42.5f;
 
@@ -417,116 +365,6 @@ TEST(AuditLengthCheck, TrickyTexts) {
 // ---------------------------------------------------------------------------------------
 // Random texts from a grammar of the same pieces.
 
-class TextGrammar {
-public:
-    explicit TextGrammar(std::uint64_t seed) : m_rng(seed) {}
-
-    std::string Next() {
-        std::string text;
-        const int pieces = Pick(1, 7);
-        for (int i = 0; i < pieces; ++i) {
-            text += Piece();
-        }
-        return text;
-    }
-
-private:
-    int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
-
-    std::string Digits(int lo, int hi) {
-        std::string d;
-        const int n = Pick(lo, hi);
-        for (int i = 0; i < n; ++i) {
-            d.push_back(static_cast<char>('0' + Pick(0, 9)));
-        }
-        return d;
-    }
-
-    std::string Piece() {
-        using namespace std::string_literals;
-        static const std::vector<std::string> fixed = {
-            " ",
-            "\t",
-            "\n",
-            "\v",
-            "\f",
-            "\r",
-            "  ",
-            "\xA0",
-            "\0"s,
-            "+",
-            "-",
-            ".",
-            "e",
-            "E",
-            "d",
-            "D",
-            "e+",
-            "e-",
-            "D-",
-            "x",
-            ",",
-            "MHz",
-            " MHz",
-            "\xC3\xA9",
-            "inf",
-            "nan",
-            "0x",
-            "0",
-            "00",
-            "e400",
-            "e-400",
-            "e39",
-            "e38",
-            "e-45",
-            "e-46",
-            "e308",
-            "e309",
-            "e-324",
-            "e-320",
-            "e4294967297",
-            "3.4028235e38",
-            "3.4028236e38",
-            "1.0000000596046448",
-            "1.4e-45",
-            "7.15",
-            "135",
-            "0.0e0",
-            "5.",
-            ".5",
-        };
-        switch (Pick(0, 9)) {
-        case 0:
-        case 1:
-        case 2:
-            return Digits(1, 9);
-        case 3:
-            return Digits(1, 3) + "." + Digits(0, 4);
-        case 4:
-            if (Pick(0, 30) == 0) {
-                return Digits(40, 70); // around the length's window
-            }
-            if (Pick(0, 60) == 0) {
-                return std::string(static_cast<std::size_t>(Pick(330, 355)), '0') + Digits(1, 3);
-            }
-            return Digits(1, 2);
-        case 5:
-            if (Pick(0, 20) == 0) {
-                return std::string(static_cast<std::size_t>(Pick(50, 66)), Pick(0, 1) ? ' ' : '\t');
-            }
-            return std::string(1, "eEdD"[Pick(0, 3)]) +
-                   (Pick(0, 1)   ? ""
-                    : Pick(0, 1) ? "+"
-                                 : "-") +
-                   Digits(0, 3);
-        default:
-            return fixed[static_cast<std::size_t>(Pick(0, static_cast<int>(fixed.size()) - 1))];
-        }
-    }
-
-    std::mt19937_64 m_rng;
-};
-
 TEST(AuditFrequencyScan, RandomTextsFromTheGrammar) {
     Differences diff("frequency scan");
     TextGrammar grammar(0xA0D17u);
@@ -765,66 +603,6 @@ TEST(AuditResultField, RandomValuesOfAllMagnitudes) {
 // ---------------------------------------------------------------------------------------
 // The calculation and whole result lines.
 
-struct Inputs {
-    std::string frequency;
-    std::string length;
-    std::int16_t line = 0;
-};
-
-class InputGrammar {
-public:
-    explicit InputGrammar(std::uint64_t seed) : m_rng(seed) {}
-
-    Inputs Next() {
-        Inputs in;
-        in.frequency = Frequency();
-        in.length = Length();
-        static const std::int16_t lines[] = {0, 1, -1, 0, 1, 2, -32768};
-        in.line = lines[m_rng() % std::size(lines)];
-        return in;
-    }
-
-private:
-    std::string Decimal(unsigned whole, int decimals) {
-        std::string text = std::to_string(m_rng() % whole);
-        if (decimals > 0) {
-            text += ".";
-            for (int i = 0; i < decimals; ++i) {
-                text.push_back(static_cast<char>('0' + m_rng() % 10));
-            }
-        }
-        return text;
-    }
-    std::string Frequency() {
-        switch (m_rng() % 8) {
-        case 0:
-            return "-" + Decimal(30, static_cast<int>(m_rng() % 4));
-        case 1:
-            return Decimal(1, 5) + "e-" + std::to_string(m_rng() % 40);
-        case 2:
-            return Decimal(10, 3) + "e" + std::to_string(m_rng() % 40);
-        default:
-            return std::to_string(1 + m_rng() % 29) +
-                   Decimal(1, static_cast<int>(m_rng() % 5)).substr(1);
-        }
-    }
-    std::string Length() {
-        switch (m_rng() % 8) {
-        case 0:
-            return "-" + Decimal(300, static_cast<int>(m_rng() % 3));
-        case 1:
-            return Decimal(10, 2) + "e" + std::to_string(m_rng() % 14);
-        case 2:
-            return Decimal(10, 2) + "e-" + std::to_string(m_rng() % 40);
-        case 3:
-            return "-" + Decimal(10, 2) + "e" + std::to_string(m_rng() % 14);
-        default:
-            return Decimal(400, static_cast<int>(m_rng() % 4));
-        }
-    }
-    std::mt19937_64 m_rng;
-};
-
 const char* Name(ref::Outcome o) {
     switch (o) {
     case ref::Outcome::Ok:
@@ -1058,157 +836,6 @@ TEST(AuditCompute, EveryRoundingPointShowsAndOursKeepsIt) {
         }
         EXPECT_TRUE(found) << fault << " never changes a result line in the search";
     }
-}
-
-// ---------------------------------------------------------------------------------------
-// pelk-cli: its printed line against the library's, for typed texts.
-
-std::string CliPath() {
-    if (const char* env = std::getenv("PELK_CLI")) {
-        return env;
-    }
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) {
-        return {};
-    }
-    return (self.parent_path() / ".." / ".." / "cli" / "pelk-cli").lexically_normal().string();
-}
-
-// Runs pelk-cli with `args` and returns what it wrote to standard output.
-std::string RunCli(const std::string& path, const std::vector<std::string>& args) {
-    int out[2];
-    if (pipe(out) != 0) {
-        return "<pipe failed>";
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        std::freopen("/dev/null", "w", stderr);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(path.c_str()));
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(path.c_str(), argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    std::string text;
-    char buffer[65536];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return text;
-}
-
-// What the program's form would show after typing the two texts into fresh fields (no
-// earlier frequency, no earlier length) and giving Compute, as pelk-cli words it.
-std::string LibraryLine(const Inputs& in) {
-    float f = 0, l = 0;
-    if (!calc::ParseLength(in.length, l)) {
-        return "error: Please enter a number.";
-    }
-    if (!calc::ScanFrequency(in.frequency, f)) {
-        return "error: Please enter a frequency.";
-    }
-    calc::Working w;
-    switch (calc::Compute(f, l, in.line, w)) {
-    case calc::Outcome::Ok:
-        return calc::FormatImaxLine(w.imax);
-    case calc::Outcome::NoFrequency:
-        return "error: Please enter a frequency.";
-    default:
-        return "error: The frequency or length is out of range.";
-    }
-}
-
-TEST(AuditCli, BatchLinesAreTheLibrarysLines) {
-    const std::string cli = CliPath();
-    if (cli.empty() || !std::filesystem::exists(cli)) {
-        GTEST_SKIP() << "pelk-cli not built next to this test (set PELK_CLI)";
-    }
-    InputGrammar grammar(0xBA7Cu);
-    TextGrammar texts(0x7E87u);
-    std::vector<Inputs> rows;
-    for (int i = 0; i < 100000; ++i) {
-        Inputs in = grammar.Next();
-        if (i % 3 == 0) { // odd texts as well, without the batch's own separators
-            for (std::string* t : {&in.frequency, &in.length}) {
-                if (i % 2 == 0) {
-                    *t = texts.Next();
-                }
-                std::erase_if(*t, [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
-            }
-        }
-        if (in.line != 0 && in.line != 1) {
-            in.line = -1; // pelk-cli takes the form's 0, 1 and -1 only
-        }
-        std::erase(in.frequency, '\0');
-        std::erase(in.length, '\0');
-        rows.push_back(in);
-    }
-    char path[] = "/tmp/pelk_audit_XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    {
-        std::ofstream file(path, std::ios::binary);
-        for (const Inputs& in : rows) {
-            file << in.frequency << '\t' << in.length << '\t' << in.line << '\n';
-        }
-    }
-    const std::string output = RunCli(cli, {"--batch", path});
-    std::remove(path);
-    std::istringstream lines(output);
-    Differences diff("pelk-cli --batch");
-    std::string line;
-    for (const Inputs& in : rows) {
-        if (!std::getline(lines, line)) {
-            diff.Add("output ends early");
-            break;
-        }
-        const std::string expected = LibraryLine(in);
-        if (line != expected) {
-            diff.Add("(" + Quote(in.frequency) + ", " + Quote(in.length) + ", " +
-                     std::to_string(in.line) + "): cli " + Quote(line) + ", library " +
-                     Quote(expected));
-        }
-    }
-    diff.Check(rows.size());
-}
-
-// The texts a batch row cannot hold (tabs, line ends, carriage returns) on the command line.
-TEST(AuditCli, CommandLineTextsWithWhiteSpace) {
-    const std::string cli = CliPath();
-    if (cli.empty() || !std::filesystem::exists(cli)) {
-        GTEST_SKIP() << "pelk-cli not built next to this test (set PELK_CLI)";
-    }
-    const Inputs cases[] = {
-        {"\t7.15", "135", 0},   {"\n7.15", "135", 0}, {"\r7.15\r", "135", 0},
-        {"7.15", "\t135\t", 0}, {"7.15", "135\n", 0}, {"7.15", "\n135", 0},
-        {"\v7.15", "135\r", 1}, {"7.15\n", "135", 1}, {"7.15", " \t135.5 \t", 0},
-        {"-7.15", "135", 0},    {"7.15", "-135", 0},  {"\f3.5", "60", 0},
-    };
-    Differences diff("pelk-cli");
-    for (const Inputs& in : cases) {
-        std::string line = RunCli(cli, {"--", in.frequency, in.length, std::to_string(in.line)});
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-        }
-        const std::string expected = LibraryLine(in);
-        if (line != (expected.starts_with("error: ") ? "" : expected)) {
-            diff.Add("(" + Quote(in.frequency) + ", " + Quote(in.length) + "): cli " + Quote(line) +
-                     ", library " + Quote(expected));
-        }
-    }
-    diff.Check(std::size(cases));
 }
 
 } // namespace
