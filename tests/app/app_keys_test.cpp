@@ -9,29 +9,11 @@
 #include "app/pelkdoc.h"
 #include "framework/doc.h"
 #include "tests/app/app_fixture.h"
+#include "tests/common/key_counter.h"
 
 using namespace pelk::test;
 
 namespace {
-
-// Counts the key presses that reach a widget itself, leaving out the modifier keys, which
-// QTest presses on their own around the key.
-class KeyCounter : public QObject {
-public:
-    int m_nPresses = 0;
-
-protected:
-    bool eventFilter(QObject* /*pObject*/, QEvent* pEvent) override {
-        if (pEvent->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(pEvent)->key();
-            if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt &&
-                key != Qt::Key_Meta) {
-                ++m_nPresses;
-            }
-        }
-        return false;
-    }
-};
 
 struct KeyRow {
     const char* name;

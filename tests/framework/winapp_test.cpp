@@ -104,13 +104,13 @@ public:
 
 CSettingsApp theSettingsApp;
 
-class ShellWinAppTest : public QObject {
+class WinAppTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
 
     std::string ConfigDir() const { return m_dir.path().toStdString() + "/config"; }
-    std::string SettingsPath() const { return ConfigDir() + "/shell_winapp_test.ini"; }
+    std::string SettingsPath() const { return ConfigDir() + "/framework_winapp_test.ini"; }
 
     // A whole run of the program; body runs in place of the message loop, with the main
     // window shown, and closes it (or not).
@@ -119,7 +119,7 @@ class ShellWinAppTest : public QObject {
             body(app);
             return 0;
         });
-        char name[] = "shell_winapp_test";
+        char name[] = "framework_winapp_test";
         char* argv[] = {name, nullptr};
         const int nExitCode = AfxWinMain(1, argv);
         CWinApp::SetRunHook({});
@@ -155,15 +155,15 @@ private slots:
         char name[] = "ignored-by-design";
         char* argv[] = {name, nullptr};
         QVERIFY(AfxWinInit(1, argv));
-        QCOMPARE(theSettingsApp.m_strExeName, std::string("shell_winapp_test"));
+        QCOMPARE(theSettingsApp.m_strExeName, std::string("framework_winapp_test"));
         QCOMPARE(theSettingsApp.m_strAppName, std::string("Shell Test"));
-        QCOMPARE(theSettingsApp.m_strProfileName, std::string("shell_winapp_test.ini"));
+        QCOMPARE(theSettingsApp.m_strProfileName, std::string("framework_winapp_test.ini"));
         QCOMPARE(theSettingsApp.m_strProfilePath, SettingsPath());
 
         // Without string 57344 the title is the base name.
         AfxSetResources(&kUntitledResources);
         QVERIFY(AfxWinInit(1, argv));
-        QCOMPARE(theSettingsApp.m_strAppName, std::string("shell_winapp_test"));
+        QCOMPARE(theSettingsApp.m_strAppName, std::string("framework_winapp_test"));
     }
 
     void startupShowCommandComesFromTheSession_data() {
@@ -487,5 +487,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ShellWinAppTest)
-#include "shell_winapp_test.moc"
+QTEST_MAIN(WinAppTest)
+#include "winapp_test.moc"

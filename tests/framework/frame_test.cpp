@@ -26,6 +26,7 @@
 #include "framework/restypes.h"
 #include "framework/view.h"
 #include "framework/winapp.h"
+#include "tests/common/key_counter.h"
 
 namespace {
 
@@ -214,6 +215,7 @@ CRouteApp theRouteApp;
 namespace {
 
 using namespace afx;
+using pelk::test::KeyCounter;
 
 constexpr StringEntry kStrings[] = {
     {kResMain, "Test Frame\nTestDoc\nTest Document\n\n\nTest.Document\nTest Document"},
@@ -251,28 +253,9 @@ constexpr AccelTable kAccels[] = {{kResMain, kAccelEntries}};
 
 constexpr ResourceSet kResources{kStrings, {}, kMenus, kAccels};
 
-// Counts the key presses that reach a widget itself, leaving out the modifier keys, which
-// QTest presses on their own around the key.
-class KeyCounter : public QObject {
-public:
-    int m_nPresses = 0;
-
-protected:
-    bool eventFilter(QObject* /*pObject*/, QEvent* pEvent) override {
-        if (pEvent->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(pEvent)->key();
-            if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt &&
-                key != Qt::Key_Meta) {
-                ++m_nPresses;
-            }
-        }
-        return false;
-    }
-};
-
 } // namespace
 
-class ShellFrameTest : public QObject {
+class FrameTest : public QObject {
     Q_OBJECT
 
     CRouteTemplate* m_pTemplate = nullptr;
@@ -280,7 +263,7 @@ class ShellFrameTest : public QObject {
     // A fresh application run with a template of the given classes and resource, and New.
     CDocument* StartNew(unsigned nIDResource = kResMain,
                         const CRuntimeClass* pDocClass = RUNTIME_CLASS(CRouteDoc)) {
-        char name[] = "shell_frame_test";
+        char name[] = "framework_frame_test";
         char* argv[] = {name, nullptr};
         AfxWinInit(1, argv);
         m_pTemplate = new CRouteTemplate(nIDResource, pDocClass, RUNTIME_CLASS(CRouteFrame),
@@ -695,5 +678,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ShellFrameTest)
-#include "shell_frame_test.moc"
+QTEST_MAIN(FrameTest)
+#include "frame_test.moc"

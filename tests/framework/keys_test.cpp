@@ -44,7 +44,7 @@ constexpr std::array kKeyRows = {
     KeyRow{"meta_does_not_count", Qt::Key_C, Qt::ControlModifier | Qt::MetaModifier, 'C', FCONTROL},
 };
 
-TEST(ShellKeys, QtKeyPressBecomesVirtualKeyWithExactModifiers) {
+TEST(Keys, QtKeyPressBecomesVirtualKeyWithExactModifiers) {
     for (const KeyRow& row : kKeyRows) {
         SCOPED_TRACE(row.name);
         QKeyEvent event(QEvent::KeyPress, row.qtKey, row.qtMods);
@@ -57,7 +57,7 @@ TEST(ShellKeys, QtKeyPressBecomesVirtualKeyWithExactModifiers) {
     }
 }
 
-TEST(ShellKeys, ReleaseRepeatAndKeysWithoutCode) {
+TEST(Keys, ReleaseRepeatAndKeysWithoutCode) {
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
     AfxKeyMsg msg;
     ASSERT_TRUE(AfxKeyMessageFromEvent(release, msg));
@@ -75,7 +75,7 @@ TEST(ShellKeys, ReleaseRepeatAndKeysWithoutCode) {
 
 // Keys by their place, for layouts whose letters are not Latin: the xkb keycode (X11's, the
 // Linux input code + 8) names the key as the US layout has it.
-TEST(ShellKeys, KeycodeNamesTheUsKeyAtItsPlace) {
+TEST(Keys, KeycodeNamesTheUsKeyAtItsPlace) {
     struct Row {
         const char* name;
         std::uint32_t keycode;
@@ -142,7 +142,7 @@ constexpr std::array kMatchRows = {
     MatchRow{"beyond_last_entry", 'Q', 0, 0},
 };
 
-TEST(ShellKeys, KeyTableMatchesVirtualKeysWithExactModifiers) {
+TEST(Keys, KeyTableMatchesVirtualKeysWithExactModifiers) {
     for (const MatchRow& row : kMatchRows) {
         SCOPED_TRACE(row.name);
         const AccelEntry* pEntry = AfxMatchAccel(kTable, row.vk, row.mods);

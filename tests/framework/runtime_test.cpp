@@ -31,7 +31,7 @@ IMPLEMENT_DYNAMIC(CPlainDoc, CDocument)
 // No descriptor of its own.
 class CQuietApp : public CWinApp {};
 
-TEST(ShellRuntime, DescriptorsNameTheirClassAndBaseChain) {
+TEST(RuntimeClass, DescriptorsNameTheirClassAndBaseChain) {
     const CRuntimeClass* pMade = RUNTIME_CLASS(CMadeDoc);
     EXPECT_STREQ(pMade->m_lpszClassName, "CMadeDoc");
     EXPECT_EQ(pMade->m_wSchema, 0xFFFFu);
@@ -48,7 +48,7 @@ TEST(ShellRuntime, DescriptorsNameTheirClassAndBaseChain) {
     EXPECT_FALSE(RUNTIME_CLASS(CDocument)->IsDerivedFrom(pMade));
 }
 
-TEST(ShellRuntime, KnownClassesAreListedOnceAndFoundByName) {
+TEST(RuntimeClass, KnownClassesAreListedOnceAndFoundByName) {
     int nMade = 0;
     for (const CRuntimeClass* p = AfxFirstRuntimeClass(); p != nullptr; p = p->m_pNextClass) {
         if (std::string_view(p->m_lpszClassName) == "CMadeDoc") {
@@ -63,7 +63,7 @@ TEST(ShellRuntime, KnownClassesAreListedOnceAndFoundByName) {
     EXPECT_EQ(CRuntimeClass::FromName("CNoSuchClass"), nullptr);
 }
 
-TEST(ShellRuntime, CreatesByClassOnlyWithAFactory) {
+TEST(RuntimeClass, CreatesByClassOnlyWithAFactory) {
     std::unique_ptr<CCmdTarget> pObject(RUNTIME_CLASS(CMadeDoc)->CreateObject());
     ASSERT_NE(pObject, nullptr);
     EXPECT_EQ(CMadeDoc::s_nLive, 1);
@@ -77,7 +77,7 @@ TEST(ShellRuntime, CreatesByClassOnlyWithAFactory) {
     EXPECT_EQ(RUNTIME_CLASS(CDocument)->CreateObject(), nullptr);
 }
 
-TEST(ShellRuntime, ClassWithoutDescriptorAnswersWithItsBase) {
+TEST(RuntimeClass, ClassWithoutDescriptorAnswersWithItsBase) {
     CQuietApp app;
     EXPECT_EQ(app.GetRuntimeClass(), RUNTIME_CLASS(CWinApp));
     EXPECT_EQ(RUNTIME_CLASS(CQuietApp), RUNTIME_CLASS(CWinApp));
