@@ -1,14 +1,19 @@
 // The calculator form with real widgets and real key events: what the user types, what the
-// fields read afterwards, which messages appear and where the focus goes.
+// fields read afterwards, which messages appear and where the focus goes. Some cases send each
+// key where the keyboard focus is, as a user's keys go, so that a message that moves the focus
+// also moves the keys that follow; one answers the program's real message box.
 
 #include <QAccessible>
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QImage>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -21,6 +26,9 @@ using pelk::test::FormHost;
 namespace {
 
 constexpr const char* kPleaseNumber = "Please enter a number.";
+const QString kLadderLine = QStringLiteral("30.2  92.1  154.1  216.0  278.0  340.0  401.9  463.9");
+const QString kTwinleadLine =
+    QStringLiteral("26.8  81.8  136.9  191.9  246.9  302.0  357.0  412.0");
 
 // Types a text into a field, key by key: the first key replaces the field's whole text, so
 // the field is never empty on the way unless the text is.
@@ -46,6 +54,42 @@ void Drop(QLineEdit* pField, const QString& text) {
 void PressEnter(QWidget* pFocus) {
     pFocus->setFocus();
     QTest::keyClick(pFocus, Qt::Key_Return);
+}
+
+// Types a text key by key into whichever control holds the focus at each key, as the keys of
+// a keyboard go.
+void TypeAtFocus(const QString& text) {
+    for (const QChar c : text) {
+        QWidget* pFocus = QApplication::focusWidget();
+        QVERIFY(pFocus != nullptr);
+        QTest::keyClick(pFocus, c.toLatin1());
+    }
+}
+
+void KeyAtFocus(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* pFocus = QApplication::focusWidget();
+    QVERIFY(pFocus != nullptr);
+    QTest::keyClick(pFocus, key, mods);
+}
+
+// Clicks a field, selects its whole text with the keyboard, and types over it.
+void ClickAndRetype(QLineEdit* pField, const QString& text) {
+    QTest::mouseClick(pField, Qt::LeftButton);
+    KeyAtFocus(Qt::Key_End);
+    KeyAtFocus(Qt::Key_Home, Qt::ShiftModifier);
+    TypeAtFocus(text);
+}
+
+// Both radio buttons in a given state, past the exclusive group's own rule.
+void SetRadios(FormHost& form, bool bLadder, bool bTwinlead) {
+    for (auto [pButton, bOn] : {std::pair{form.Ladder(), bLadder}, {form.Twinlead(), bTwinlead}}) {
+        QButtonGroup* pGroup = pButton->group();
+        if (pGroup != nullptr) {
+            pGroup->setExclusive(false);
+        }
+        pButton->setAutoExclusive(false);
+        pButton->setChecked(bOn);
+    }
 }
 
 // The three ways to give Compute.
@@ -81,10 +125,15 @@ private slots:
     void noLineSelectedComputesTwinlead();
     void everyFrequencyKeystrokeRepeatsTheMessage();
     void frequencyTextsWithoutNumberChangeNothing();
+    void inwardExchangeStopsAtTheRejectedLength();
     void calculationKeepsTheTypedLength();
+    void focusAndSelectionAfterEachKindOfRejection();
+    void focusAndSelectionAfterTheRealMessageBox();
     void computeWithRejectedLengthUsesLastAccepted();
     void computeRefusesInputsWithoutResult();
     void outwardExchangeLeavesEqualTextsAlone();
+    void radioGroupNumbering();
+    void initialUpdateAgainResetsNothing();
     void resultFieldTextIsOverwritten();
     void radioButtonsSelectThemselvesOnly();
     void tabVisitsTheTabStopsInOrder();
@@ -111,6 +160,7 @@ void PelkViewTest::startsWithItsInitialValues() {
     QCOMPARE(QApplication::focusWidget(), form.Compute());
 
     QCOMPARE(form.view->m_fFrequency, 0.0f);
+    QCOMPARE(form.view->m_fLength, 0.0f);
     QCOMPARE(form.view->m_fLengthFeet, 0.0f);
     QCOMPARE(form.view->m_nLineType, std::int16_t{0});
 }
@@ -194,14 +244,20 @@ void PelkViewTest::lengthTextJudgedByFirst63Characters() {
     QCOMPARE(form.Length()->text(), head + QStringLiteral("x"));
     QVERIFY(form.boxes.empty());
     QCOMPARE(form.view->m_fLengthFeet, 7.0f);
+    QTest::keyClick(form.Length(), Qt::Key_Y);
+    QCOMPARE(form.Length()->text().size(), 65);
+    QVERIFY(form.boxes.empty());
+    QCOMPARE(form.view->m_fLengthFeet, 7.0f);
 
-    // One blank fewer brings the letter into the first 63 characters.
+    // One blank fewer brings the letter into the first 63 characters; the length stays the
+    // last accepted one.
     FormHost other;
     Retype(other.Length(), QStringLiteral("7") + QString(61, QLatin1Char(' ')));
     other.boxes.clear();
     QTest::keyClick(other.Length(), Qt::Key_X);
     QCOMPARE(other.boxes.size(), std::size_t{1});
     QCOMPARE(other.boxes[0].text, std::string(kPleaseNumber));
+    QCOMPARE(other.view->m_fLengthFeet, 7.0f);
 }
 
 void PelkViewTest::deletingTheLengthShowsTheMessageAtOnce() {
@@ -324,6 +380,21 @@ void PelkViewTest::everyFrequencyKeystrokeRepeatsTheMessage() {
     QCOMPARE(form.Frequency()->text(), typed);
     QCOMPARE(form.view->m_fFrequency, 7.15f);
     QCOMPARE(form.view->m_fLengthFeet, 135.0f);
+
+    // The next key of the keyboard goes where the message took the focus and replaces the
+    // selected length.
+    TypeAtFocus(QStringLiteral("5"));
+    QCOMPARE(form.boxes.size(), std::size_t{1});
+    QCOMPARE(form.Frequency()->text(), typed);
+    QCOMPARE(form.Length()->text(), QStringLiteral("5"));
+    QCOMPARE(form.view->m_fLengthFeet, 5.0f);
+
+    // With the length accepted, frequency keys show nothing.
+    QTest::mouseClick(form.Frequency(), Qt::LeftButton);
+    KeyAtFocus(Qt::Key_End);
+    TypeAtFocus(QStringLiteral("3"));
+    QCOMPARE(form.boxes.size(), std::size_t{1});
+    QCOMPARE(form.view->m_fFrequency, 7.153f);
 }
 
 void PelkViewTest::frequencyTextsWithoutNumberChangeNothing() {
@@ -339,6 +410,44 @@ void PelkViewTest::frequencyTextsWithoutNumberChangeNothing() {
     QVERIFY(form.boxes.empty());
 }
 
+// Frequency, length, result, radio group: a rejected length leaves the last two unread and
+// makes UpdateData return false; the frequency was read.
+void PelkViewTest::inwardExchangeStopsAtTheRejectedLength() {
+    FormHost form;
+    ClickAndRetype(form.Length(), QStringLiteral("135"));
+    ClickAndRetype(form.Result(), QStringLiteral("notes"));
+    QTest::mouseClick(form.Twinlead(), Qt::LeftButton);
+    QVERIFY(form.boxes.empty());
+
+    // Put a rejected text in the length field without its change handler, then the
+    // frequency: nothing has been read yet.
+    form.Length()->blockSignals(true);
+    form.Length()->setText(QStringLiteral("135x"));
+    form.Length()->blockSignals(false);
+    form.Frequency()->blockSignals(true);
+    form.Frequency()->setText(QStringLiteral("7.15"));
+    form.Frequency()->blockSignals(false);
+
+    QVERIFY(!form.view->UpdateData(true));
+    QCOMPARE(form.boxes.size(), std::size_t{1});
+    QCOMPARE(form.boxes[0].text, std::string(kPleaseNumber));
+    QCOMPARE(form.view->m_strFrequency, std::string("7.15"));
+    QCOMPARE(form.view->m_fLength, 135.0f);
+    QCOMPARE(form.view->m_strImaxPoints, std::string());
+    QCOMPARE(form.view->m_nLineType, std::int16_t{0});
+
+    form.Length()->blockSignals(true);
+    form.Length()->setText(QStringLiteral("66"));
+    form.Length()->blockSignals(false);
+    QVERIFY(form.view->UpdateData(true));
+    QCOMPARE(form.view->m_fLength, 66.0f);
+    QCOMPARE(form.view->m_strImaxPoints, std::string("notes"));
+    QCOMPARE(form.view->m_nLineType, std::int16_t{1});
+}
+
+// Compute writes the length back shortened; the working length stays as typed until the
+// field changes or a rejected text copies the last accepted length, which after the
+// write-back is the shown text, not the length first typed.
 void PelkViewTest::calculationKeepsTheTypedLength() {
     FormHost form;
     Retype(form.Frequency(), QStringLiteral("7.15"));
@@ -347,21 +456,157 @@ void PelkViewTest::calculationKeepsTheTypedLength() {
     const QString first = form.Result()->text();
     QCOMPARE(form.Length()->text(), QStringLiteral("123.457"));
     QCOMPARE(form.view->m_fLengthFeet, 123.456789f);
+    QCOMPARE(form.view->m_fLength, 123.456789f); // the write-back read nothing
 
-    // The next inward exchange reads the shortened text into the member only; the working
-    // length stays as typed, so a second Compute gives the same line.
+    // A frequency keystroke reads the shown length into the member only.
+    QTest::mouseClick(form.Frequency(), Qt::LeftButton);
+    KeyAtFocus(Qt::Key_End);
+    TypeAtFocus(QStringLiteral("0"));
+    QCOMPARE(form.view->m_fLength, 123.457f);
+    QCOMPARE(form.view->m_fLengthFeet, 123.456789f);
+
+    // So does the next Compute; the working length stays as typed, so it gives the same
+    // line.
     PressEnter(form.Frequency());
     QCOMPARE(form.view->m_fLength, 123.457f);
     QCOMPARE(form.view->m_fLengthFeet, 123.456789f);
     QCOMPARE(form.Result()->text(), first);
 
+    // A rejected length text: the working length becomes the last accepted one.
+    QTest::mouseClick(form.Length(), Qt::LeftButton);
+    KeyAtFocus(Qt::Key_End);
+    form.boxes.clear();
+    TypeAtFocus(QStringLiteral("x"));
+    QCOMPARE(form.boxes.size(), std::size_t{1});
+    QCOMPARE(form.view->m_fLength, 123.457f);
+    QCOMPARE(form.view->m_fLengthFeet, 123.457f);
+
     // A change of the field takes the shown length into use.
     form.Length()->setFocus();
     form.Length()->end(false);
     QTest::keyClick(form.Length(), Qt::Key_Backspace);
+    QCOMPARE(form.Length()->text(), QStringLiteral("123.457"));
+    QTest::keyClick(form.Length(), Qt::Key_Backspace);
     QCOMPARE(form.view->m_fLengthFeet, 123.45f);
 }
 
+// Whatever caused the rejection, the focus ends in the length field; after a keystroke the
+// whole rejected text is selected.
+void PelkViewTest::focusAndSelectionAfterEachKindOfRejection() {
+    enum class Cause {
+        LengthKey,
+        FrequencyKey,
+        ResultKey,
+        EnterInFrequency,
+        ComputeButton,
+        FileCompute
+    };
+    struct Row {
+        const char* name;
+        Cause cause;
+        bool textStays; // no write-back follows the message
+    };
+    const Row rows[] = {
+        {"length_key", Cause::LengthKey, true},
+        {"frequency_key", Cause::FrequencyKey, true},
+        {"result_key_reads_nothing", Cause::ResultKey, true},
+        {"enter_in_frequency", Cause::EnterInFrequency, false},
+        {"compute_button", Cause::ComputeButton, false},
+        {"file_compute", Cause::FileCompute, false},
+    };
+    for (const Row& row : rows) {
+        FormHost form;
+        ClickAndRetype(form.Frequency(), QStringLiteral("7.15"));
+        ClickAndRetype(form.Length(), QStringLiteral("135"));
+        TypeAtFocus(QStringLiteral("q"));
+        form.boxes.clear();
+        switch (row.cause) {
+        case Cause::LengthKey:
+            KeyAtFocus(Qt::Key_End);
+            TypeAtFocus(QStringLiteral("r"));
+            break;
+        case Cause::FrequencyKey:
+            QTest::mouseClick(form.Frequency(), Qt::LeftButton);
+            KeyAtFocus(Qt::Key_End);
+            TypeAtFocus(QStringLiteral("0"));
+            break;
+        case Cause::ResultKey:
+            QTest::mouseClick(form.Result(), Qt::LeftButton);
+            TypeAtFocus(QStringLiteral("a"));
+            break;
+        case Cause::EnterInFrequency:
+            QTest::mouseClick(form.Frequency(), Qt::LeftButton);
+            KeyAtFocus(Qt::Key_Return);
+            break;
+        case Cause::ComputeButton:
+            QTest::mouseClick(form.Compute(), Qt::LeftButton);
+            break;
+        case Cause::FileCompute:
+            QTest::mouseClick(form.Frequency(), Qt::LeftButton);
+            form.view->OnCommand(ID_FILE_COMPUTE, 0);
+            break;
+        }
+        const std::size_t expected = row.cause == Cause::ResultKey ? 0 : 1;
+        QVERIFY2(form.boxes.size() == expected, row.name);
+        if (expected == 0) {
+            continue; // a key in the result field causes no exchange
+        }
+        QVERIFY2(form.boxes[0].text == kPleaseNumber, row.name);
+        QVERIFY2(QApplication::focusWidget() == form.Length(), row.name);
+        if (row.textStays) {
+            QVERIFY2(form.Length()->selectedText() == form.Length()->text(), row.name);
+            QVERIFY2(form.Length()->text().startsWith(QStringLiteral("135")), row.name);
+        } else {
+            QVERIFY2(form.Length()->text() == QStringLiteral("135."), row.name);
+            QVERIFY2(form.Result()->text() == kLadderLine, row.name);
+        }
+    }
+}
+
+// The same with the program's own message box, answered with Enter by a timer: after OK the
+// length field has the focus and all its text selected.
+void PelkViewTest::focusAndSelectionAfterTheRealMessageBox() {
+    FormHost form;
+    AfxMessageBoxProc recorder = AfxSetMessageBoxProc({}); // the real box from here on
+    int answered = 0;
+    QString shownText;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, &closer, [&] {
+        if (auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shownText = pBox->text();
+            ++answered;
+            if (QPushButton* pOk = pBox->defaultButton()) {
+                pOk->click();
+            } else {
+                QTest::keyClick(pBox, Qt::Key_Return);
+            }
+        }
+    });
+    closer.start();
+    ClickAndRetype(form.Length(), QStringLiteral("135"));
+    TypeAtFocus(QStringLiteral("x"));
+    closer.stop();
+    AfxSetMessageBoxProc(recorder);
+    QCOMPARE(answered, 1);
+    QCOMPARE(shownText, QString::fromLatin1(kPleaseNumber));
+    // The main window is active again once the box has gone (the offscreen platform does
+    // not hand activation back by itself).
+    QCOMPARE(form.Window()->focusWidget(), form.Length());
+    if (QApplication::activeWindow() != form.Window()) {
+        form.Window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.Window()));
+    }
+    QCOMPARE(QApplication::focusWidget(), form.Length());
+    QCOMPARE(form.Length()->selectedText(), QStringLiteral("135x"));
+    // The next key replaces the selected text.
+    TypeAtFocus(QStringLiteral("6"));
+    QCOMPARE(form.Length()->text(), QStringLiteral("6"));
+    QCOMPARE(form.view->m_fLengthFeet, 6.0f);
+}
+
+// Compute with a rejected length: the message, then the line from the last accepted length
+// and the line type of the last complete inward exchange, which the write-back shows.
 void PelkViewTest::computeWithRejectedLengthUsesLastAccepted() {
     FormHost form;
     Retype(form.Frequency(), QStringLiteral("7.15"));
@@ -381,6 +626,31 @@ void PelkViewTest::computeWithRejectedLengthUsesLastAccepted() {
     QCOMPARE(form.Length()->text(), QStringLiteral("135."));
     QVERIFY(form.Ladder()->isChecked());
     QVERIFY(!form.Twinlead()->isChecked());
+
+    // The other way round: the twinlead read by a complete exchange (a frequency key) before
+    // the length is rejected stays, though the ladder line is clicked after.
+    FormHost other;
+    ClickAndRetype(other.Frequency(), QStringLiteral("7.15"));
+    ClickAndRetype(other.Length(), QStringLiteral("135"));
+    QTest::mouseClick(other.Twinlead(), Qt::LeftButton);
+    QTest::mouseClick(other.Frequency(), Qt::LeftButton);
+    KeyAtFocus(Qt::Key_End);
+    TypeAtFocus(QStringLiteral("0"));
+    QCOMPARE(other.view->m_nLineType, std::int16_t{1});
+    QTest::mouseClick(other.Length(), Qt::LeftButton);
+    KeyAtFocus(Qt::Key_End);
+    TypeAtFocus(QStringLiteral("x"));
+    QTest::mouseClick(other.Ladder(), Qt::LeftButton);
+    QVERIFY(other.Ladder()->isChecked());
+    other.boxes.clear();
+    KeyAtFocus(Qt::Key_Return);
+    QCOMPARE(other.boxes.size(), std::size_t{1});
+    QCOMPARE(other.Result()->text(), kTwinleadLine);
+    QCOMPARE(other.Length()->text(), QStringLiteral("135."));
+    QCOMPARE(other.Frequency()->text(), QStringLiteral("7.150"));
+    QVERIFY(other.Twinlead()->isChecked());
+    QVERIFY(!other.Ladder()->isChecked());
+    QCOMPARE(other.view->m_fLengthFeet, 135.0f);
 }
 
 void PelkViewTest::computeRefusesInputsWithoutResult() {
@@ -448,6 +718,110 @@ void PelkViewTest::outwardExchangeLeavesEqualTextsAlone() {
     QTest::keyClick(form.Length(), Qt::Key_Return);
     QCOMPARE(form.Length()->text(), QStringLiteral("100."));
     QCOMPARE(form.view->m_fLengthFeet, before);
+    QVERIFY(form.boxes.empty());
+
+    // Under 64 characters a text is written only when it differs from the field's; one of
+    // 64 or more always. Writing shows in the caret and the undo history.
+    struct Row {
+        const char* name;
+        int blanks; // after "7.15"
+        bool written;
+    };
+    const Row rows[] = {
+        {"sixty_three_characters_left_alone", 59, false},
+        {"sixty_four_characters_written", 60, true},
+        {"seventy_characters_written", 66, true},
+    };
+    for (const Row& row : rows) {
+        FormHost host;
+        ClickAndRetype(host.Length(), QStringLiteral("135"));
+        ClickAndRetype(host.Frequency(), QStringLiteral("7.15") + QString(row.blanks, ' '));
+        KeyAtFocus(Qt::Key_Home);
+        KeyAtFocus(Qt::Key_Right);
+        QVERIFY2(host.Frequency()->isUndoAvailable(), row.name);
+        QSignalSpy changes(host.Frequency(), &QLineEdit::textChanged);
+        host.view->OnCommand(ID_FILE_COMPUTE, 0);
+        QVERIFY2(host.Result()->text() == kLadderLine, row.name);
+        QVERIFY2(host.boxes.empty(), row.name);
+        QVERIFY2(host.Frequency()->text().size() == 4 + row.blanks, row.name);
+        // Qt writes a text by setText, which forgets the undo history and puts the caret
+        // at the end.
+        QVERIFY2(host.Frequency()->isUndoAvailable() == !row.written, row.name);
+        QVERIFY2((host.Frequency()->cursorPosition() == 1) == !row.written, row.name);
+    }
+
+    // An equal result line is left alone; one the user changed is written again.
+    FormHost other;
+    ClickAndRetype(other.Frequency(), QStringLiteral("7.15"));
+    ClickAndRetype(other.Length(), QStringLiteral("135"));
+    KeyAtFocus(Qt::Key_Return);
+    QCOMPARE(other.Result()->text(), kLadderLine);
+    QTest::mouseClick(other.Result(), Qt::LeftButton);
+    KeyAtFocus(Qt::Key_Home);
+    KeyAtFocus(Qt::Key_Right);
+    KeyAtFocus(Qt::Key_Return);
+    QCOMPARE(other.Result()->cursorPosition(), 1);
+    KeyAtFocus(Qt::Key_End);
+    TypeAtFocus(QStringLiteral("!"));
+    KeyAtFocus(Qt::Key_Return);
+    QCOMPARE(other.Result()->text(), kLadderLine);
+}
+
+// Inward the group gives -1, then the number of each selected button in turn; outward each
+// button is selected exactly when its number is the member's value.
+void PelkViewTest::radioGroupNumbering() {
+    struct Row {
+        const char* name;
+        bool ladder;
+        bool twinlead;
+        std::int16_t read;
+    };
+    const Row rows[] = {
+        {"ladder", true, false, 0},
+        {"twinlead", false, true, 1},
+        {"both_the_last_wins", true, true, 1},
+        {"none", false, false, -1},
+    };
+    for (const Row& row : rows) {
+        FormHost form;
+        SetRadios(form, row.ladder, row.twinlead);
+        QVERIFY2(form.view->UpdateData(true), row.name);
+        QVERIFY2(form.view->m_nLineType == row.read, row.name);
+    }
+
+    // With no button selected Compute gives the twinlead line and leaves both clear.
+    FormHost form;
+    ClickAndRetype(form.Frequency(), QStringLiteral("7.15"));
+    ClickAndRetype(form.Length(), QStringLiteral("135"));
+    SetRadios(form, false, false);
+    KeyAtFocus(Qt::Key_Return);
+    QCOMPARE(form.view->m_nLineType, std::int16_t{-1});
+    QCOMPARE(form.Result()->text(), kTwinleadLine);
+    QVERIFY(!form.Ladder()->isChecked());
+    QVERIFY(!form.Twinlead()->isChecked());
+
+    for (const std::int16_t value : {std::int16_t{2}, std::int16_t{-32768}, std::int16_t{0}}) {
+        form.view->m_nLineType = value;
+        form.view->UpdateData(false);
+        QCOMPARE(form.Ladder()->isChecked(), value == 0);
+        QVERIFY(!form.Twinlead()->isChecked());
+    }
+}
+
+// The initial update again writes the members into the controls and runs no handler.
+void PelkViewTest::initialUpdateAgainResetsNothing() {
+    FormHost form;
+    ClickAndRetype(form.Frequency(), QStringLiteral("7.15"));
+    ClickAndRetype(form.Length(), QStringLiteral("135.50"));
+    QCOMPARE(form.view->m_fLengthFeet, 135.5f);
+    QTest::mouseClick(form.Twinlead(), Qt::LeftButton);
+    form.view->OnInitialUpdate();
+    QCOMPARE(form.Frequency()->text(), QStringLiteral("7.15"));
+    QCOMPARE(form.Length()->text(), QStringLiteral("135.5"));
+    QCOMPARE(form.view->m_fFrequency, 7.15f);
+    QCOMPARE(form.view->m_fLengthFeet, 135.5f);
+    // The member still says ladder line: the click was never read.
+    QVERIFY(form.Ladder()->isChecked());
     QVERIFY(form.boxes.empty());
 }
 
