@@ -5,32 +5,21 @@ import pyatspi
 
 from e2ecase import SessionCase
 from pelk_e2e import FREQUENCY, LADDER, LENGTH, RESULT, TWINLEAD
+from worked_examples import WORKED_EXAMPLES
 
-# name, frequency text, length text, feed line, result line, length text after Compute
-ROWS = [
-    ("ladder_7_15_135", "7.15", "135", LADDER,
-     "30.2  92.1  154.1  216.0  278.0  340.0  401.9  463.9", "135."),
-    ("twinlead_7_15_135", "7.15", "135", TWINLEAD,
-     "26.8  81.8  136.9  191.9  246.9  302.0  357.0  412.0", "135."),
-    ("ladder_one_wavelength", "4", "234", LADDER,
-     "55.4  166.1  276.9  387.6  498.4  609.1  719.9  830.6", "234."),
-    ("twinlead_one_wavelength", "4", "234", TWINLEAD,
-     "49.2  147.6  245.9  344.3  442.7  541.1  639.4  737.8", "234."),
-    ("short_dipole_lifted", "3.5", "60", LADDER,
-     "50.1  176.6  303.2  429.8  556.3  682.9  809.5  936.1", "60."),
-    ("long_dipole_folded", "28.4", "135", LADDER,
-     "7.2  22.8  38.4  54.0  69.6  85.2  100.8  116.4", "135."),
-    ("zero_length", "7.15", "0", LADDER,
-     "31.0  92.9  154.9  216.9  278.8  340.8  402.7  464.7", "0."),
-    ("below_fold", "7.15", "65.4", LADDER,
-     "0.1  62.0  124.0  185.9  247.9  309.9  371.8  433.8", "65.4"),
-    ("above_fold", "7.15", "66.5", LADDER,
-     "60.1  122.0  184.0  245.9  307.9  369.8  431.8  493.8", "66.5"),
-    ("negative_frequency", "-7.15", "135", LADDER,
-     "-24.5  -86.4  -148.4  -210.3  -272.3  -334.3  -396.2  -458.2", "135."),
-    ("negative_length", "7.15", "-135", LADDER,
-     "24.5  86.4  148.4  210.3  272.3  334.3  396.2  458.2", "-135."),
-]
+
+def shown_length(text):
+    """The length text as Compute writes it back, for the plain lengths of the worked
+    examples: six significant digits, a point after a whole number ("135" gives "135.")."""
+    shown = "%.6g" % float(text)
+    return shown if "." in shown or "e" in shown else shown + "."
+
+
+# name, frequency text, length text, feed line, result line, length text after Compute: the
+# worked examples whose feed line a button selects.
+ROWS = [(name, frequency, length, LADDER if line == 0 else TWINLEAD, result,
+         shown_length(length))
+        for name, frequency, length, line, result in WORKED_EXAMPLES if line >= 0]
 
 
 class Calculation(SessionCase):
