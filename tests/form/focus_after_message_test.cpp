@@ -185,8 +185,10 @@ void FocusAfterMessageTest::earlyActivationKeepsTheFocusToo() {
     QTimer timer;
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, this, [this, &nBoxes] {
+        // Enter reaches the box once it is the active window, as a user's key does; answered
+        // before, the box's own late activation would come after the main window's.
         auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (pBox != nullptr && pBox->isVisible()) {
+        if (pBox != nullptr && pBox->isVisible() && QApplication::activeWindow() == pBox) {
             ++nBoxes;
             QTest::keyClick(pBox, Qt::Key_Return);
             QApplication::setActiveWindow(Window());
