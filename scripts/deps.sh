@@ -4,7 +4,7 @@
 set -euo pipefail
 
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev
-      libbenchmark-dev libcli11-dev clang-format
+      libbenchmark-dev libcli11-dev clang-format clang-tidy
       xvfb xauth xdotool at-spi2-core python3-pyatspi dbus fonts-dejavu-core fonts-liberation2 imagemagick
       desktop-file-utils appstream dpkg-dev file lintian openbox x11-utils x11-xkb-utils xkb-data groff-base)
 case "${1:-}" in

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Pelk and runs every test: the whole suite in a normal
-# build (with the end-to-end tests under a virtual X server), the whole suite again under the
-# address and undefined-behaviour sanitizers, and a short bounded run of every fuzz target.
+# Installs what is missing, builds Pelk and runs every test: the formatting and clang-tidy
+# checks, the whole suite in a normal build (with the end-to-end tests under a virtual X
+# server), the whole suite again under the address and undefined-behaviour sanitizers, and a
+# short bounded run of every fuzz target. Both builds' presets treat compiler warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -18,6 +19,10 @@ fi
 echo "== normal build"
 cmake --preset dev -DPELK_BUILD_TESTS=ON -DPELK_BUILD_BENCH=ON -DPELK_BUILD_GUI=ON >/dev/null
 cmake --build --preset dev -j "$jobs"
+
+echo "== clang-tidy"
+bash scripts/tidy.sh build/dev || status=1
+
 ctest --preset dev -j "$jobs" --no-tests=error || status=1
 
 echo "== address and undefined-behaviour sanitizers"

@@ -16,17 +16,19 @@ int main(int argc, char** argv) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (argc == 2 && std::strcmp(argv[1], "get") == 0) {
         const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);
-        if (data == nullptr || data->formats().isEmpty())
+        if (data == nullptr || data->formats().isEmpty()) {
             std::puts("<none>");
-        else
+        } else {
             std::puts(clipboard->text(QClipboard::Clipboard).toUtf8().constData());
+        }
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "hold") == 0) {
         clipboard->setText(QString::fromUtf8(argv[2]), QClipboard::Clipboard);
         QObject::connect(clipboard, &QClipboard::changed, &app, [](QClipboard::Mode mode) {
-            if (mode == QClipboard::Clipboard && !QGuiApplication::clipboard()->ownsClipboard())
+            if (mode == QClipboard::Clipboard && !QGuiApplication::clipboard()->ownsClipboard()) {
                 QGuiApplication::exit(3);
+            }
         });
         std::puts("ready");
         std::fflush(stdout);

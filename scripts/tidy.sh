@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs clang-tidy (the checks in .clang-tidy) over every source of the project that a build
+# compiles, with the project's own headers, and fails when any check warns.
+#
+#   scripts/tidy.sh [BUILD_DIR]     BUILD_DIR holds compile_commands.json; build/dev by default
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/dev}
+database=$build/compile_commands.json
+if [ ! -f "$database" ]; then
+    echo "scripts/tidy.sh: no $database: configure the build first (cmake --preset dev)" >&2
+    exit 2
+fi
+# Sources not yet brought in line, while other work rewrites them; this list only shrinks.
+pending='^(cli/feedline[a-z_]*\.cpp|framework/(fileops|ini|profile)\.cpp|tests/(bandmap|files)/.*|tests/cli/run\.cpp)$'
+# The project's sources in the build, not the files the build generates.
+sources=$(python3 - "$database" "$root" "$pending" <<'PY'
+import json, os, re, sys
+database, root, pending = sys.argv[1], sys.argv[2], re.compile(sys.argv[3])
+files = {os.path.normpath(os.path.join(e["directory"], e["file"])) for e in json.load(open(database))}
+files = {os.path.relpath(f, root) for f in files}
+print("\n".join(sorted(os.path.join(root, f) for f in files
+                       if not f.startswith(("..", "build" + os.sep)) and not pending.match(f))))
+PY
+)
+headers="^$root/(calc|framework|form|app|res|cli|bandmap|web|tests|bench|fuzz)/"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+status=0
+printf '%s\n' "$sources" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet \
+    --header-filter="$headers" >"$log" 2>/dev/null || status=1
+if [ "$status" -ne 0 ]; then
+    grep -E 'warning:|error:' "$log" | sort -u | head -n 40
+    echo "clang-tidy found code off the rules in .clang-tidy (see above)"
+fi
+exit "$status"
