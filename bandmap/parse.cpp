@@ -117,6 +117,10 @@ bool ParseRunLength(std::string_view text, const Units& units, bool capped, doub
         return false;
     }
     const float inFeet = units.metres ? FeetFromMetres(typed) : typed;
+    if (!std::isfinite(inFeet)) { // metres near the 32-bit limit are beyond it in feet
+        reason = "Please enter a number.";
+        return false;
+    }
     if (capped && inFeet > kLongestRunFeet) {
         reason = "longer than the " + LengthText(kLongestRunFeet, units) + " the band map handles";
         return false;

@@ -95,53 +95,52 @@ void AppendBatchRow(std::string_view row, const BatchOptions& options, std::stri
         AppendRefusal(kBadRow, options, out, counts);
         return;
     }
-    Record record;
-    record.frequencyText = row.substr(0, firstTab);
-    record.lengthText = row.substr(firstTab + 1);
-    record.line = options.line;
-    const std::size_t secondTab = record.lengthText.find('\t');
+    const std::string_view frequencyText = row.substr(0, firstTab);
+    std::string_view lengthText = row.substr(firstTab + 1);
+    calc::LineType line = options.line;
+    const std::size_t secondTab = lengthText.find('\t');
     if (secondTab != std::string_view::npos) {
-        const std::string_view lineText = record.lengthText.substr(secondTab + 1);
-        record.lengthText = record.lengthText.substr(0, secondTab);
+        const std::string_view lineText = lengthText.substr(secondTab + 1);
+        lengthText = lengthText.substr(0, secondTab);
         if (lineText.find('\t') != std::string_view::npos) {
             AppendRefusal(kBadRow, options, out, counts);
             return;
         }
-        if (!ParseLineWord(lineText, record.line)) {
+        if (!ParseLineWord(lineText, line)) {
             AppendRefusal(kBadRowLine, options, out, counts);
             return;
         }
     }
-    record.result = ComputeTyped(record.frequencyText, record.lengthText, record.line);
-    if (record.result.used < record.frequencyText.size() && counts.firstDroppedLine == 0) {
-        std::string note = DroppedNote(record.frequencyText, record.result);
+    const Typed typed = ComputeTyped(frequencyText, lengthText, line);
+    if (typed.used < frequencyText.size() && counts.firstDroppedLine == 0) {
+        std::string note = DroppedNote(frequencyText, typed);
         if (!note.empty()) {
             counts.firstDroppedLine = counts.lines;
             counts.firstDropped = std::move(note);
         }
     }
-    if (record.result.verdict != Verdict::Ok) {
+    const bool ok = typed.verdict == Verdict::Ok;
+    if (!ok) {
         ++counts.refused;
         if (counts.firstRefusedLine == 0) {
             counts.firstRefusedLine = counts.lines;
         }
     }
-    switch (options.format) {
-    case OutputFormat::Text:
-        if (record.result.verdict != Verdict::Ok) {
-            out += "error: ";
-            out += VerdictText(record.result.verdict);
+    if (options.format == OutputFormat::Text) { // the fast road: nothing but the line
+        if (ok) {
+            calc::AppendImaxLine(out, typed.working.imax);
         } else {
-            calc::AppendImaxLine(out, record.result.working.imax);
+            out += "error: ";
+            out += VerdictText(typed.verdict);
         }
         out += '\n';
         return;
-    case OutputFormat::Csv:
+    }
+    const Record record{{}, frequencyText, lengthText, line, typed};
+    if (options.format == OutputFormat::Csv) {
         AppendCsvRecord(out, record, false);
-        return;
-    case OutputFormat::Json:
+    } else {
         AppendJsonRecord(out, record);
-        return;
     }
 }
 

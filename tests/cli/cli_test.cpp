@@ -473,6 +473,11 @@ const std::vector<Case>& Cases() {
          kRefused,
          {"longer than the 100000 ft"},
          Nothing()},
+        {"bandmap_metres_beyond_32_bits_in_feet",
+         {"--feedline", "10", "3e38", "--metres"},
+         kRefused,
+         {"pelk-cli: LENGTH \"3e38\": Please enter a number."},
+         Nothing()},
         {"bandmap_one_value", {"--feedline", "100"}, kUsage, {"--feedline", kSeeHelp}, Nothing()},
         // Information
         {"help", {"--help"}, kOk, {}, TextWith("Band map (with --feedline):")},
