@@ -17,6 +17,9 @@ namespace {
 constexpr std::size_t kBlock = std::size_t{1} << 20;
 constexpr std::size_t kFlushAt = std::size_t{1} << 20;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// What is kept of a line: enough to tell a row over the cap once a byte order mark and a
+// carriage return are taken off it.
+constexpr std::size_t kKept = kMaxRow + kByteOrderMark.size() + 2;
 
 void AppendRefusal(std::string_view message, const BatchOptions& options, std::string& out,
                    BatchCounts& counts) {
@@ -151,12 +154,12 @@ bool RunBatchStream(int in, std::FILE* out, const BatchOptions& options, BatchCo
     // writer, who may be waiting for the answers so far.
     const bool regular = ::fstat(in, &status) == 0 && S_ISREG(status.st_mode);
     std::vector<char> block(kBlock);
-    std::string pending; // a row that runs on past the end of a block, kMaxRow + 1 at most
+    std::string pending; // a row that runs on past the end of a block, kKept bytes at most
     std::string output;
     output.reserve(kFlushAt + 4096);
     AppendBatchStart(output, options);
     const auto take = [&](const char* from, const char* to) {
-        const auto room = kMaxRow + 1 - std::min(pending.size(), kMaxRow + 1);
+        const auto room = kKept - std::min(pending.size(), kKept);
         pending.append(from, std::min(static_cast<std::size_t>(to - from), room));
     };
     for (;;) {
@@ -188,7 +191,7 @@ bool RunBatchStream(int in, std::FILE* out, const BatchOptions& options, BatchCo
             }
             if (pending.empty()) {
                 const auto length = static_cast<std::size_t>(newline - p);
-                AppendBatchRow({p, std::min(length, kMaxRow + 1)}, options, output, counts);
+                AppendBatchRow({p, std::min(length, kKept)}, options, output, counts);
             } else {
                 take(p, newline);
                 AppendBatchRow(pending, options, output, counts);

@@ -481,7 +481,7 @@ const std::vector<Case>& Cases() {
         {"bandmap_one_value", {"--feedline", "100"}, kUsage, {"--feedline", kSeeHelp}, Nothing()},
         // Information
         {"help", {"--help"}, kOk, {}, TextWith("Band map (with --feedline):")},
-        {"version", {"--version"}, kOk, {}, Exactly("pelk-cli 1.0.001")},
+        {"version", {"--version"}, kOk, {}, Exactly("pelk-cli " PELK_CLI_VERSION)},
     };
     return cases;
 }
@@ -722,6 +722,17 @@ TEST(Batch, LargeInputAcrossBlocksAndAnOverlongRow) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         ASSERT_EQ(lines[i], expected[i]) << "row " << i + 1;
     }
+}
+
+// The cap counts the row's own bytes: not a byte order mark before it, nor a carriage return.
+TEST(Batch, TheCapIsOnTheRowsOwnBytes) {
+    const std::string atCap = std::string(65536 - 8, ' ') + "7.15\t135";
+    ASSERT_EQ(atCap.size(), 65536u);
+    const std::string rows = "\xEF\xBB\xBF" + atCap + "\r\n" + " " + atCap + "\r\n" + atCap + "\n";
+    const CliRun run = RunCli({"--batch"}, rows);
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{k40mLadder, "error: The row is longer than 65536 bytes.",
+                                        k40mLadder}));
 }
 
 TEST(Batch, ReadsAFile) {
