@@ -14,14 +14,6 @@ std::string Field(float position) {
     return text;
 }
 
-std::string FrequencyUsed(const Typed& typed) {
-    return typed.scanned ? ShortestText(typed.frequency) : std::string();
-}
-
-std::string LengthUsed(const Typed& typed) {
-    return typed.accepted ? ShortestText(typed.length) : std::string();
-}
-
 std::string WriteText(const Records& in) {
     const Record& first = in.rows.front();
     std::string out(kHeading);
@@ -64,7 +56,7 @@ void AppendImaxArray(std::string& out, const Typed& typed) {
         if (i != 0) {
             out += ", ";
         }
-        out += Field(typed.working.imax[i]);
+        calc::AppendField(out, static_cast<double>(typed.working.imax[i]));
     }
     out += ']';
 }
@@ -144,18 +136,22 @@ void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
     }
     AppendCsvCell(out, record.frequencyText);
     out += ',';
-    out += FrequencyUsed(record.result);
+    if (record.result.scanned) {
+        AppendShortest(out, record.result.frequency);
+    }
     out += ',';
     AppendCsvCell(out, record.lengthText);
     out += ',';
-    out += LengthUsed(record.result);
+    if (record.result.accepted) {
+        AppendShortest(out, record.result.length);
+    }
     out += ',';
     out += bandmap::LineWord(record.line);
     const bool ok = record.result.verdict == Verdict::Ok;
     for (std::size_t i = 0; i < kPositions; ++i) {
         out += ',';
         if (ok) {
-            out += Field(record.result.working.imax[i]);
+            calc::AppendField(out, static_cast<double>(record.result.working.imax[i]));
         }
     }
     out += ',';

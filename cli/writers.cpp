@@ -111,7 +111,22 @@ std::string TextTable(const std::vector<TextColumn>& columns,
     return out;
 }
 
+// Plain ASCII without anything a format escapes: the common case, copied as it is.
+bool Plain(std::string_view text, std::string_view special) {
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x20 || byte >= 0x7F || special.find(ch) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void AppendCsvCell(std::string& out, std::string_view text) {
+    if (Plain(text, ",\"")) {
+        out += text;
+        return;
+    }
     const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos;
     if (quoted) {
         out += '"';
@@ -140,6 +155,11 @@ void AppendCsvRow(std::string& out, const std::vector<std::string>& cells) {
 void AppendJsonString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
+    if (Plain(text, "\"\\")) {
+        out += text;
+        out += '"';
+        return;
+    }
     AppendUtf8(out, text, [](std::string& o, char ch) {
         const auto c = static_cast<unsigned char>(ch);
         if (ch == '"' || ch == '\\') {
@@ -162,14 +182,20 @@ void AppendJsonKey(std::string& out, std::string_view name) {
 }
 
 std::string ShortestText(float value) {
+    std::string text;
+    AppendShortest(text, value);
+    return text;
+}
+
+void AppendShortest(std::string& out, float value) {
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
-    return {text, result.ptr};
+    out.append(text, result.ptr);
 }
 
 void AppendJsonNumber(std::string& out, float value) {
     if (std::isfinite(value)) {
-        out += ShortestText(value);
+        AppendShortest(out, value);
     } else {
         out += "null";
     }

@@ -34,6 +34,7 @@ void AppendJsonKey(std::string& out, std::string_view name);
 
 // A 32-bit value as the shortest text that reads back to it: "7.15", "135", "1e-45".
 std::string ShortestText(float value);
+void AppendShortest(std::string& out, float value);
 // As a JSON number; null when it is not finite.
 void AppendJsonNumber(std::string& out, float value);
 
