@@ -1,0 +1,2 @@
+#include "bandmap/clearance.h"
+#include <gtest/gtest.h>
