@@ -91,6 +91,30 @@ void FindZero(const BandSweep& sweep, const Piece& piece, double run, double g, 
     out.lineConstant = nominal;
 }
 
+// How far a piece's position range lies from the grid of maxima at one run, and which
+// corner and grid point give that; no corner when a grid point lies within the range.
+struct PieceDistance {
+    double wavelengths = 0.0;
+    const Corner* corner = nullptr;
+    std::int64_t grid = 0;
+};
+
+PieceDistance DistanceOn(const Piece& piece, double run) {
+    const double lo = piece.low.Position(run);
+    const double hi = piece.high.Position(run);
+    const std::int64_t below = GridFloor(4.0 * lo); // the grid point at or below lo
+    const std::int64_t above = below + 1;
+    if (static_cast<double>(below) / 4.0 == lo)
+        return {0.0, nullptr, below};
+    if (static_cast<double>(above) / 4.0 <= hi)
+        return {0.0, nullptr, above};
+    const double toBelow = lo - static_cast<double>(below) / 4.0;
+    const double toAbove = static_cast<double>(above) / 4.0 - hi;
+    if (toBelow <= toAbove)
+        return {toBelow, &piece.low, below};
+    return {toAbove, &piece.high, above};
+}
+
 // The value of tent j of a piece at a run: the clearance while the position range sits in
 // the gap [j/4, (j + 1)/4].
 double Tent(double a, double pLow, double b, double pHigh, std::int64_t j, double run) {
@@ -194,39 +218,22 @@ Clearance ClearanceOf(const BandSweep& sweep, double run) {
     Clearance best;
     best.wavelengths = std::numeric_limits<double>::infinity();
     const Piece* worstPiece = nullptr;
-    const Corner* worstCorner = nullptr; // none when a maximum reaches the tuner end
-    std::int64_t worstGrid = 0;
+    PieceDistance worst;
     for (const Piece& piece : sweep.Pieces()) {
-        const double lo = piece.low.Position(run);
-        const double hi = piece.high.Position(run);
-        const std::int64_t below = GridFloor(4.0 * lo); // the grid point at or below lo
-        const std::int64_t above = below + 1;
-        double distance = 0.0;
-        const Corner* corner = nullptr;
-        std::int64_t grid = 0;
-        if (static_cast<double>(below) / 4.0 == lo) {
-            grid = below; // lo lies on the grid
-        } else if (static_cast<double>(above) / 4.0 <= hi) {
-            grid = above;
-        } else {
-            const double toBelow = lo - static_cast<double>(below) / 4.0;
-            const double toAbove = static_cast<double>(above) / 4.0 - hi;
-            distance = std::min(toBelow, toAbove);
-            corner = toBelow <= toAbove ? &piece.low : &piece.high;
-            grid = toBelow <= toAbove ? below : above;
-        }
-        if (distance < best.wavelengths) {
-            best.wavelengths = distance;
-            best.nearest = IsCurrent(grid) ? MaxKind::Current : MaxKind::Voltage;
+        const PieceDistance one = DistanceOn(piece, run);
+        if (one.wavelengths < best.wavelengths) {
+            best.wavelengths = one.wavelengths;
+            best.nearest = IsCurrent(one.grid) ? MaxKind::Current : MaxKind::Voltage;
             worstPiece = &piece;
-            worstGrid = grid;
-            worstCorner = corner;
-            if (corner != nullptr) {
-                best.mhz = corner->mhz;
-                best.lineConstant = corner->lineConstant;
+            worst = one;
+            if (one.corner != nullptr) {
+                best.mhz = one.corner->mhz;
+                best.lineConstant = one.corner->lineConstant;
             }
         }
     }
+    const Corner* worstCorner = worst.corner;
+    const std::int64_t worstGrid = worst.grid;
     const double g = static_cast<double>(worstGrid) / 4.0;
     if (best.wavelengths == 0.0)
         FindZero(sweep, *worstPiece, run, g, best);
@@ -236,6 +243,13 @@ Clearance ClearanceOf(const BandSweep& sweep, double run) {
     best.feet = best.wavelengths * wavelength;
     best.maximumFeet = worstCorner == nullptr ? run : wavelength * (g + worstCorner->loopFraction);
     return best;
+}
+
+double LeastDistance(const BandSweep& sweep, double run) {
+    double least = std::numeric_limits<double>::infinity();
+    for (const Piece& piece : sweep.Pieces())
+        least = std::min(least, DistanceOn(piece, run).wavelengths);
+    return least;
 }
 
 double Profile::At(double run) const {

@@ -113,6 +113,8 @@ struct Clearance {
 // put a maximum right at the tuner end, the worst case is one of them, found at the nominal
 // constant where it can be.
 Clearance ClearanceOf(const BandSweep& sweep, double run);
+// Only its figure in line wavelengths: the same, without looking for the worst case.
+double LeastDistance(const BandSweep& sweep, double run);
 
 // A clearance along a stretch of runs: straight between the points, which ascend by run and
 // span the stretch.
