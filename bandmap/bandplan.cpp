@@ -10,6 +10,8 @@ namespace pelk::bandmap {
 
 namespace {
 
+using namespace text;
+
 // The amateur allocations of the three ITU regions, as the Table of Frequency Allocations of
 // the ITU Radio Regulations (Article 5, edition of 2020, after WRC-19) gives them and the
 // IARU band plans of each region use them. Where a band plan reaches beyond the table's own
@@ -131,7 +133,7 @@ bool ParseFrequencies(std::string_view text, FrequencyRange& range, std::string&
     return true;
 }
 
-bool ParseItem(std::string_view item, Region region, Band& band, std::string& reason) {
+bool ParseItem(std::string_view item, Region region, MapBand& band, std::string& reason) {
     const std::size_t colon = item.find(':');
     std::string_view name = Trim(item.substr(0, colon));
     if (!name.empty() && (name.back() == 'm' || name.back() == 'M'))
@@ -141,7 +143,7 @@ bool ParseItem(std::string_view item, Region region, Band& band, std::string& re
         if (!ParseFrequencies(name, band.range, reason))
             return false;
         band.name = std::string(name);
-        band.kind = Band::Kind::Range;
+        band.kind = MapBand::Kind::Range;
         return true;
     }
     const Allocation* allocation = FindAllocation(region, name);
@@ -153,7 +155,7 @@ bool ParseItem(std::string_view item, Region region, Band& band, std::string& re
     }
     band.name = std::string(allocation->name);
     if (colon == std::string_view::npos) {
-        band.kind = Band::Kind::Whole;
+        band.kind = MapBand::Kind::Whole;
         band.range = allocation->range;
         return true;
     }
@@ -167,7 +169,7 @@ bool ParseItem(std::string_view item, Region region, Band& band, std::string& re
                  RangeText(allocation->range) + ")";
         return false;
     }
-    band.kind = band.range.IsSpot() ? Band::Kind::Spot : Band::Kind::Segment;
+    band.kind = band.range.IsSpot() ? MapBand::Kind::Spot : MapBand::Kind::Segment;
     return true;
 }
 
@@ -195,17 +197,17 @@ const Allocation* FindAllocation(Region region, std::string_view name) {
     return nullptr;
 }
 
-std::vector<Band> DefaultBands(Region region) {
-    std::vector<Band> bands;
+std::vector<MapBand> DefaultBands(Region region) {
+    std::vector<MapBand> bands;
     for (const Allocation& allocation : Allocations(region))
         if (!allocation.onRequest)
-            bands.push_back({std::string(allocation.name), Band::Kind::Whole, allocation.range});
+            bands.push_back({std::string(allocation.name), MapBand::Kind::Whole, allocation.range});
     return bands;
 }
 
-bool ParseBands(std::string_view text, Region region, std::vector<Band>& bands,
+bool ParseBands(std::string_view text, Region region, std::vector<MapBand>& bands,
                 std::string& reason) {
-    std::vector<Band> chosen;
+    std::vector<MapBand> chosen;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);
@@ -214,7 +216,7 @@ bool ParseBands(std::string_view text, Region region, std::vector<Band>& bands,
             reason = "a band is missing in the list";
             return false;
         }
-        Band band;
+        MapBand band;
         std::string why;
         if (!ParseItem(item, region, band, why)) {
             reason = why;
@@ -225,12 +227,12 @@ bool ParseBands(std::string_view text, Region region, std::vector<Band>& bands,
             break;
         start = comma + 1;
     }
-    std::stable_sort(chosen.begin(), chosen.end(), [](const Band& a, const Band& b) {
+    std::stable_sort(chosen.begin(), chosen.end(), [](const MapBand& a, const MapBand& b) {
         return a.range.fromMhz != b.range.fromMhz ? a.range.fromMhz < b.range.fromMhz
                                                   : a.range.toMhz < b.range.toMhz;
     });
     chosen.erase(std::unique(chosen.begin(), chosen.end(),
-                             [](const Band& a, const Band& b) {
+                             [](const MapBand& a, const MapBand& b) {
                                  return a.range.fromMhz == b.range.fromMhz &&
                                         a.range.toMhz == b.range.toMhz && a.name == b.name;
                              }),

@@ -47,7 +47,7 @@ std::span<const Allocation> Allocations(Region region);
 const Allocation* FindAllocation(Region region, std::string_view name);
 
 // A band as the map looks at it.
-struct Band {
+struct MapBand {
     enum class Kind : std::uint8_t {
         Whole,   // the region's whole allocation
         Segment, // a part of a named band
@@ -61,14 +61,14 @@ struct Band {
 };
 
 // Every band of the region from 160 m to 6 m, each as its whole allocation.
-std::vector<Band> DefaultBands(Region region);
+std::vector<MapBand> DefaultBands(Region region);
 
 // Reads a band list (comma-separated items as above). The bands come out lowest frequency
 // first, without exact repeats. On failure `reason` says what is wrong with which item and
 // `bands` is untouched. A segment or frequency given with a band name must lie inside that
 // band's allocation in the region; a range must run upwards; every frequency must be a
 // finite number above 0.
-bool ParseBands(std::string_view text, Region region, std::vector<Band>& bands,
+bool ParseBands(std::string_view text, Region region, std::vector<MapBand>& bands,
                 std::string& reason);
 
 // Reads "1", "2" or "3".

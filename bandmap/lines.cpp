@@ -9,6 +9,10 @@ namespace pelk::bandmap {
 
 namespace {
 
+using namespace text;
+
+constexpr double kFootInMetres = 0.3048; // exact, by definition
+
 constexpr double Vf(double factor) {
     return factor * kFreeSpaceConstant;
 }
@@ -83,7 +87,7 @@ bool ParseLineConstant(std::string_view text, bool metres, double& constantFeet,
                         : "not a number (a line constant in ft x MHz, as 886)";
         return false;
     }
-    const double feet = metres ? value / kMetresPerFoot : value;
+    const double feet = metres ? value / kFootInMetres : value;
     if (!InBounds(feet / kFreeSpaceConstant)) {
         reason = metres ? "a line constant lies from 149.90 to 299.79 m x MHz (velocity "
                           "factor 0.5 to 1)"

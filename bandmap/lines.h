@@ -19,7 +19,6 @@ namespace pelk::bandmap {
 // The free-space wavelength in feet times the frequency in MHz: 299 792 458 m/s over
 // 0.3048 m/ft.
 inline constexpr double kFreeSpaceConstant = 299.792458 / 0.3048;
-inline constexpr double kMetresPerFoot = 0.3048; // exact, by definition
 
 // Velocity factors the readers accept. Below 0.5 lies no twin line (solid-polyethylene
 // coax is 0.66); the bound keeps the work of a clearance profile bounded.

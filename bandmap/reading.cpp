@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace pelk::bandmap {
+namespace pelk::bandmap::text {
 
 std::string_view Trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
@@ -65,4 +65,4 @@ std::string ShortMhz(float mhz) {
     return ec == std::errc() ? std::string(buffer, ptr) : std::string();
 }
 
-} // namespace pelk::bandmap
+} // namespace pelk::bandmap::text

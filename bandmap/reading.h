@@ -1,10 +1,11 @@
 #pragma once
 // Small pieces shared by the readers of the band map's inputs (band lists, line figures).
+// Kept in a namespace of their own: the rest of the room has its own words for some of them.
 
 #include <string>
 #include <string_view>
 
-namespace pelk::bandmap {
+namespace pelk::bandmap::text {
 
 // Frequencies above this are refused: the rule is one for HF dipoles, and the work of a
 // clearance profile grows with the frequency.
@@ -22,4 +23,4 @@ bool ParseMhz(std::string_view text, float& mhz, std::string& reason);
 // The shortest text that reads back as the same 32-bit value: "3.8", "5.3515".
 std::string ShortMhz(float mhz);
 
-} // namespace pelk::bandmap
+} // namespace pelk::bandmap::text

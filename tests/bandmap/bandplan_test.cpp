@@ -44,12 +44,12 @@ TEST(BandPlan, RegionsDifferWhereTheirAllocationsDo) {
 
 TEST(BandPlan, DefaultListRuns160To6mWithout630And2200) {
     for (Region region : {Region::One, Region::Two, Region::Three}) {
-        const std::vector<Band> bands = DefaultBands(region);
+        const std::vector<MapBand> bands = DefaultBands(region);
         ASSERT_EQ(bands.size(), 11u);
         EXPECT_EQ(bands.front().name, "160");
         EXPECT_EQ(bands.back().name, "6");
         for (std::size_t i = 0; i < bands.size(); ++i) {
-            EXPECT_EQ(bands[i].kind, Band::Kind::Whole);
+            EXPECT_EQ(bands[i].kind, MapBand::Kind::Whole);
             if (i > 0) {
                 EXPECT_LT(bands[i - 1].range.toMhz, bands[i].range.fromMhz);
             }
@@ -61,7 +61,7 @@ TEST(BandPlan, DefaultListRuns160To6mWithout630And2200) {
 TEST(BandList, SpellingsBecomeRanges) {
     struct Expected {
         const char* name;
-        Band::Kind kind;
+        MapBand::Kind kind;
         float from;
         float to;
     };
@@ -71,7 +71,7 @@ TEST(BandList, SpellingsBecomeRanges) {
         Region region;
         std::vector<Expected> bands;
     };
-    using K = Band::Kind;
+    using K = MapBand::Kind;
     const Case cases[] = {
         {"the issue's example",
          "80,40:7.0-7.1,20:14.03,10.1-10.15",
@@ -101,7 +101,7 @@ TEST(BandList, SpellingsBecomeRanges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Band> bands;
+        std::vector<MapBand> bands;
         std::string reason;
         ASSERT_TRUE(ParseBands(c.text, c.region, bands, reason)) << reason;
         ASSERT_EQ(bands.size(), c.bands.size());
@@ -146,7 +146,7 @@ TEST(BandList, BadItemsAreRefusedWithTheirReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Band> bands{Band{}};
+        std::vector<MapBand> bands{MapBand{}};
         std::string reason;
         EXPECT_FALSE(ParseBands(c.text, c.region, bands, reason));
         EXPECT_EQ(reason, c.reason);

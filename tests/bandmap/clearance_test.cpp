@@ -226,7 +226,7 @@ TEST(Clearance, PositionRisesWithFrequencyAndFallsWithTheConstant) {
 TEST(Clearance, ExactFigureIsTheLeastThatDenseSamplingApproaches) {
     std::mt19937 random(2026);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    const std::vector<Band> bands = DefaultBands(Region::Two);
+    const std::vector<MapBand> bands = DefaultBands(Region::Two);
     int atMaximum = 0;
     int clear = 0;
     int overFolds = 0;

@@ -13,9 +13,9 @@
 namespace pelk::bandmap {
 namespace {
 
-std::vector<BandSweep> Sweeps(const std::vector<Band>& bands, float dipole, LineRange line) {
+std::vector<BandSweep> Sweeps(const std::vector<MapBand>& bands, float dipole, LineRange line) {
     std::vector<BandSweep> sweeps;
-    for (const Band& band : bands) {
+    for (const MapBand& band : bands) {
         BandSweep sweep;
         EXPECT_EQ(BandSweep::Make(band.range, dipole, line, sweep), calc::Outcome::Ok);
         sweeps.push_back(sweep);
@@ -23,8 +23,8 @@ std::vector<BandSweep> Sweeps(const std::vector<Band>& bands, float dipole, Line
     return sweeps;
 }
 
-std::vector<Band> Parse(const char* text, Region region = Region::Two) {
-    std::vector<Band> bands;
+std::vector<MapBand> Parse(const char* text, Region region = Region::Two) {
+    std::vector<MapBand> bands;
     std::string reason;
     EXPECT_TRUE(ParseBands(text, region, bands, reason)) << reason;
     return bands;
@@ -47,9 +47,9 @@ TEST(Suggest, AgreesWithABruteForceScan) {
     for (int trial = 0; trial < 40; ++trial) {
         const Region region = regions[trial % 3];
         // A few bands of the region, some whole, some pinned to a frequency or a segment.
-        std::vector<Band> all = DefaultBands(region);
-        std::vector<Band> bands;
-        for (Band band : all) {
+        std::vector<MapBand> all = DefaultBands(region);
+        std::vector<MapBand> bands;
+        for (MapBand band : all) {
             const double pick = unit(random);
             if (pick < 0.5)
                 continue;
@@ -169,7 +169,7 @@ TEST(Suggest, LengthenAndShortenListedApartNearestFirst) {
 TEST(Suggest, WholeBandsOfA135FtDoubletLeaveNoRunThatReachesTheMargin) {
     // 80 to 10 m of Region 2 on ladder line: no run up to 400 ft keeps 1/16 wavelength from
     // every maximum at every frequency; the best there is, and the bands that hold it down.
-    const std::vector<Band> bands = Parse("80,60,40,30,20,17,15,12,10");
+    const std::vector<MapBand> bands = Parse("80,60,40,30,20,17,15,12,10");
     const std::vector<BandSweep> sweeps = Sweeps(bands, 135.0f, {886.0});
     const Suggestions s = Suggest(sweeps, 1.0 / 16.0, 0.0, 400.0, 100.0, 3);
     EXPECT_FALSE(s.Reached());
@@ -181,8 +181,8 @@ TEST(Suggest, WholeBandsOfA135FtDoubletLeaveNoRunThatReachesTheMargin) {
     // The old single-frequency answer, 319.9 to 320.3 ft, meets a current maximum inside 80 m,
     // 15 m and 10 m.
     for (const char* name : {"80", "15", "10"}) {
-        const auto band =
-            std::find_if(bands.begin(), bands.end(), [&](const Band& b) { return b.name == name; });
+        const auto band = std::find_if(bands.begin(), bands.end(),
+                                       [&](const MapBand& b) { return b.name == name; });
         EXPECT_TRUE(
             ClearanceOf(sweeps[static_cast<std::size_t>(band - bands.begin())], 320.0).AtMaximum())
             << name;
