@@ -134,6 +134,13 @@ Profile PieceProfile(const Piece& piece, double from, double to) {
     const double pLow = piece.low.loopFraction;
     const double pHigh = piece.high.loopFraction;
     Profile profile;
+    // The position range only widens with the run (b >= a): when it spans a quarter
+    // wavelength at the first run, a maximum lies in it at every run.
+    if (piece.high.Position(from) - piece.low.Position(from) >= 0.25) {
+        Append(profile, from, 0.0);
+        Append(profile, to, 0.0);
+        return profile;
+    }
     Append(profile, from, Tent(a, pLow, b, pHigh, GridFloor(4.0 * piece.low.Position(from)), from));
     const std::int64_t first = GridFloor(4.0 * piece.low.Position(from)) - 1;
     const std::int64_t last = GridFloor(4.0 * piece.low.Position(to));
@@ -202,10 +209,18 @@ calc::Outcome BandSweep::Make(const FrequencyRange& range, float dipoleFeet, con
     // A fold into k + 1 lies where q = k + 1/2. The calculation decides a fold on its 32-bit
     // count, so its own fold count at each edge says how many lie between; the frequencies
     // are kept within the band.
+    // A piece between two folds runs W through all of [0.5, 1.5), P through more than half a
+    // wavelength: some maximum reaches the tuner end there at every run. One such piece
+    // says all that all of them say, so a band over many folds (a long dipole on a wide
+    // range) keeps its first, one whole one and its last.
+    auto foldAt = [&](std::int64_t k) {
+        return std::clamp((static_cast<double>(k) + 0.5) * kAntennaConstant / dipoleFeet,
+                          static_cast<double>(range.fromMhz), static_cast<double>(range.toMhz));
+    };
     for (std::int64_t k = low.folds + 1; k <= high.folds; ++k) {
-        const double fold =
-            std::clamp((static_cast<double>(k) + 0.5) * kAntennaConstant / dipoleFeet,
-                       static_cast<double>(range.fromMhz), static_cast<double>(range.toMhz));
+        if (k == low.folds + 3 && high.folds > k)
+            k = high.folds; // the pieces between are whole ones like the one before
+        const double fold = foldAt(k);
         made.m_pieces.push_back({start, {fold, kBelowFold, smallest}});
         start = {fold, kAboveFold, largest};
     }

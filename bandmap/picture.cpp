@@ -56,34 +56,6 @@ std::string ShortestText(double value) {
     return ec == std::errc() ? std::string(buffer.data(), end) : Decimal(value, 6);
 }
 
-std::string Escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        switch (ch) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            // Control characters other than tab and line ends are not allowed in XML 1.0.
-            if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n' && ch != '\r')
-                out += '?';
-            else
-                out += ch;
-        }
-    }
-    return out;
-}
-
 class Svg {
 public:
     using Attributes = std::initializer_list<std::string>;
@@ -104,7 +76,7 @@ public:
         Start("text", {"x", Num(x), "y", Num(y)});
         Pairs(more);
         m_text += '>';
-        m_text += Escape(text);
+        m_text += XmlEscape(text);
         Close("text");
     }
     void Raw(std::string_view text) { m_text += text; }
@@ -122,7 +94,7 @@ private:
             m_text += ' ';
             m_text += item[i];
             m_text += "=\"";
-            m_text += Escape(item[i + 1]);
+            m_text += XmlEscape(item[i + 1]);
             m_text += '"';
         }
     }
@@ -141,6 +113,11 @@ struct View {
     std::string_view Symbol() const { return metres ? "m" : "ft"; }
     double X(double feet) const { return kLeft + (feet - from) / (to - from) * (kRight - kLeft); }
     double FeetPerPixel() const { return (to - from) / (kRight - kLeft); }
+    // An interval's ends as the tables show them: rounded inwards.
+    std::string Ends(const RunInterval& interval) const {
+        const ShownEnds ends = ShowEnds(interval, metres, EndDecimals());
+        return Decimal(ends.from, EndDecimals()) + "-" + Decimal(ends.to, EndDecimals());
+    }
     std::string Length(double feet) const {
         return Decimal(Show(feet), Decimals()) + " " + std::string(Symbol());
     }
@@ -329,6 +306,38 @@ std::string Limiting(const Survey& survey, const BestRun& best) {
 
 } // namespace
 
+std::string XmlEscape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        switch (ch) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            // Control characters other than tab and line ends are not allowed in XML 1.0
+            // at all, not even as references.
+            if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n' && ch != '\r')
+                out += '?';
+            else
+                out += ch;
+        }
+    }
+    return out;
+}
+
 std::vector<Stretch> Stretches(const Profile& profile, double margin) {
     std::vector<Stretch> stretches;
     const auto& points = profile.points;
@@ -383,8 +392,7 @@ std::string SurveySvg(const Survey& survey, bool metres) {
         double free[2] = {0.0, 0.0}; // where each row of labels is free from
         for (std::size_t i = 0; i < s.clear.size(); ++i) {
             const RunInterval& interval = s.clear[i];
-            const std::string text = Decimal(view.Show(interval.from), view.EndDecimals()) + "-" +
-                                     Decimal(view.Show(interval.to), view.EndDecimals());
+            const std::string text = view.Ends(interval);
             const double width = kLabelCharWidth * static_cast<double>(text.size());
             const double centre = 0.5 * (view.X(interval.from) + view.X(interval.to));
             const double x = std::clamp(centre - width / 2, 4.0, kWidth - 4 - width);
@@ -491,9 +499,7 @@ std::string SurveySvg(const Survey& survey, bool metres) {
         }
         for (std::size_t k = 0; k < labelled.size(); ++k) {
             const RunInterval& interval = s.clear[labelled[k]];
-            body.Label(labelX[k], labelY + labelRow[k] * kLabelPitch,
-                       Decimal(view.Show(interval.from), view.EndDecimals()) + "-" +
-                           Decimal(view.Show(interval.to), view.EndDecimals()),
+            body.Label(labelX[k], labelY + labelRow[k] * kLabelPitch, view.Ends(interval),
                        {"class", "suggest-label", "font-size", "11"});
         }
     }
@@ -539,7 +545,7 @@ std::string SurveySvg(const Survey& survey, bool metres) {
     const std::string title = "Band map: " + view.Length(input.dipoleFeet) + " dipole, " +
                               lineText + ", Region " +
                               std::to_string(static_cast<int>(input.region));
-    svg.Raw("<title>" + Escape(title) + "</title>\n");
+    svg.Raw("<title>" + XmlEscape(title) + "</title>\n");
     svg.Empty("rect", {"class", "background", "x", "0", "y", "0", "width", Num(kWidth), "height",
                        Num(height), "fill", "white"});
     svg.Label(kLeft - 130, 28, title, {"class", "title", "font-size", "16", "font-weight", "bold"});

@@ -13,6 +13,8 @@
 #include "bandmap/survey.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace pelk::bandmap {
 
@@ -30,5 +32,8 @@ struct Stretch {
 // The profile cut into stretches of one class each, ascending, neighbours of one class
 // joined. Clear: at least the margin; at a maximum: 0; near: between.
 std::vector<Stretch> Stretches(const Profile& profile, double margin);
+
+// Text made safe for XML character data and attribute values.
+std::string XmlEscape(std::string_view text);
 
 } // namespace pelk::bandmap

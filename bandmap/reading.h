@@ -2,6 +2,8 @@
 // Small pieces shared by the readers of the band map's inputs (band lists, line figures).
 // Kept in a namespace of their own: the rest of the room has its own words for some of them.
 
+#include "bandmap/parse.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,9 +14,8 @@ namespace pelk::bandmap::text {
 inline constexpr float kHighestMhz = 300.0f;
 
 std::string_view Trim(std::string_view text);
-// The user's text in a message, in double quotes, with anything a terminal would act on
-// made visible as \xNN.
-std::string Quote(std::string_view text);
+// The user's text in a message, as every message of the band map quotes it.
+using bandmap::Quote;
 // The whole text as one finite decimal number (no sign of its own is added or dropped).
 bool ParseNumber(std::string_view text, double& value);
 // A frequency in MHz: a number above 0 and not above kHighestMhz, as the 32-bit value the

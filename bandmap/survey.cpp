@@ -1,5 +1,7 @@
 #include "bandmap/survey.h"
 
+#include <cmath>
+
 namespace pelk::bandmap {
 
 std::string_view VerdictWords(BandVerdict verdict) {
@@ -48,6 +50,19 @@ calc::Outcome MakeSurvey(const SurveyInput& input, Survey& survey) {
             Suggest(sweeps, input.margin, input.rangeFrom, input.rangeTo, input.runFeet, kBestRuns);
     survey = std::move(made);
     return calc::Outcome::Ok;
+}
+
+ShownEnds ShowEnds(const RunInterval& interval, bool metres, int decimals) {
+    const double unit = metres ? 0.3048 : 1.0;
+    const double scale = std::pow(10.0, decimals);
+    // A hair of slack, so that an end that is a shown value in decimal stays itself.
+    constexpr double kSlack = 1e-9;
+    const double from = std::ceil(interval.from * unit * scale - kSlack) / scale;
+    const double to = std::floor(interval.to * unit * scale + kSlack) / scale;
+    if (from <= to)
+        return {from, to};
+    const double middle = std::round(0.5 * (interval.from + interval.to) * unit * scale) / scale;
+    return {middle, middle};
 }
 
 } // namespace pelk::bandmap

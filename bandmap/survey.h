@@ -37,7 +37,8 @@ struct SurveyInput {
     Region region = kDefaultRegion;
     std::vector<MapBand> bands = DefaultBands(kDefaultRegion);
     LineRange line;
-    std::string lineLabel = "450 ohm ladder line";
+    std::string lineName = "ladder";               // a preset's name, or "custom"
+    std::string lineLabel = "450 ohm ladder line"; // as the tables and the picture name it
     double margin = 1.0 / 16.0;
     double rangeFrom = 0.0; // the suggestion's range and the picture's span, feet
     double rangeTo = 0.0;
@@ -59,5 +60,14 @@ struct Survey {
 };
 // Anything but Ok (the first band without a result decides) leaves `survey` untouched.
 calc::Outcome MakeSurvey(const SurveyInput& input, Survey& survey);
+
+// An interval's ends as shown with `decimals` places, in feet or, with `metres`, in metres:
+// the first shown value at or above `from` and the last at or below `to`, so that a run typed
+// as shown lies inside; both the middle, rounded, when no shown value lies inside.
+struct ShownEnds {
+    double from = 0.0;
+    double to = 0.0;
+};
+ShownEnds ShowEnds(const RunInterval& interval, bool metres, int decimals);
 
 } // namespace pelk::bandmap

@@ -150,8 +150,17 @@ TEST(Clearance, FoldsSplitABandAndStepBackALittle) {
     // A spot frequency and a band between folds have one piece; a band over three folds four.
     EXPECT_EQ(Sweep(10.4f, 10.4f, kDoublet, 886.0, 0.0).Pieces().size(), 1u);
     EXPECT_EQ(Sweep(28.0f, 29.7f, kDoublet, 886.0, 0.03).Pieces().size(), 1u);
-    // 3 to 25 MHz starts lifted (q = 0.43) and folds at q = 0.5, 1.5, 2.5 and 3.5.
-    EXPECT_EQ(Sweep(3.0f, 25.0f, kDoublet, 886.0, 0.0).Pieces().size(), 5u);
+    // 3 to 25 MHz starts lifted (q = 0.43) and folds at q = 0.5, 1.5, 2.5 and 3.5: the first
+    // piece, a whole one (q 0.5 to 1.5, where a maximum reaches the tuner end at every run),
+    // the rest of the whole ones as one, and the last.
+    EXPECT_EQ(Sweep(3.0f, 25.0f, kDoublet, 886.0, 0.0).Pieces().size(), 4u);
+    // So a dipole of a million feet over 1 to 300 MHz (320 000 folds) stays four pieces, and
+    // is at a maximum at every run.
+    const BandSweep wide = Sweep(1.0f, 300.0f, 1e6f, 886.0, 0.0);
+    EXPECT_EQ(wide.Pieces().size(), 4u);
+    for (double run : {0.0, 123.4, 99999.0}) {
+        EXPECT_TRUE(ClearanceOf(wide, run).AtMaximum());
+    }
     // A lifted short dipole folds into q = 0.5 the same way.
     EXPECT_EQ(Sweep(3.0f, 4.0f, 130.0f, 886.0, 0.0).Pieces().size(), 2u);
 }

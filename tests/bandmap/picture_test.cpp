@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <random>
 
 namespace pelk::bandmap {
 namespace {
@@ -158,6 +159,46 @@ TEST(Picture, LongRangesAreDrawnPerPixelAndSaySo) {
         EXPECT_LE(rects, 800u);
     }
     EXPECT_FALSE(AnyNoteHas(svg, "lies outside the drawn range"));
+}
+
+TEST(BandMapXmlEscape, CharactersXmlReserves) {
+    struct Case {
+        const char* name;
+        std::string_view text;
+        std::string_view escaped;
+    };
+    const Case cases[] = {
+        {"markup", "<a & b>", "&lt;a &amp; b&gt;"},
+        {"quotes", "\"'", "&quot;&apos;"},
+        {"a reference stays text", "&amp;", "&amp;amp;"},
+        {"control character", std::string_view("a\x01z\0", 4), "a?z?"},
+        {"white space kept", "a\tb\nc", "a\tb\nc"},
+        {"UTF-8 kept", "\xce\xbb", "\xce\xbb"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(XmlEscape(c.text), c.escaped);
+    }
+}
+
+TEST(BandMapXmlEscape, ReadsBackAsTheSameText) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> printable(0x20, 0x7e);
+    for (int trial = 0; trial < 500; ++trial) {
+        std::string text;
+        for (int i = trial % 40; i > 0; --i)
+            text += static_cast<char>(printable(random));
+        const std::string escaped = XmlEscape(text);
+        XmlNode node;
+        std::string error;
+        ASSERT_TRUE(test::ParseXml(
+            "<t a=\"" + escaped + "\" b='" + escaped + "'>" + escaped + "</t>", node, error))
+            << error << " for " << text;
+        EXPECT_EQ(node.Attribute("a"), text);
+        EXPECT_EQ(node.Attribute("b"), text);
+        EXPECT_EQ(node.text, text);
+    }
 }
 
 } // namespace
