@@ -245,8 +245,9 @@ void Axis(Svg& svg, const View& view, double y) {
     const double to = view.Show(view.to);
     const double step = TickStep(to - from);
     const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
-    const auto first = static_cast<std::int64_t>(std::ceil(from / step - 1e-9));
-    const auto last = static_cast<std::int64_t>(std::floor(to / step + 1e-9));
+    // Metres typed come back through 32-bit feet: 60 m may show as 59.9999996.
+    const auto first = static_cast<std::int64_t>(std::ceil(from / step - 1e-6));
+    const auto last = static_cast<std::int64_t>(std::floor(to / step + 1e-6));
     for (std::int64_t k = first; k <= last; ++k) {
         const double value = static_cast<double>(k) * step;
         const double x = kLeft + (value - from) / (to - from) * (kRight - kLeft);
@@ -434,9 +435,10 @@ std::string SurveySvg(const Survey& survey, bool metres) {
         const BandFinding& band = survey.bands[i];
         const double y = kRowsTop + static_cast<double>(i) * kRowPitch;
         body.Open("g", {"class", "band", "data-band", BandLabel(band.band)});
+        // A range of its own is named by its frequencies, which take more room.
         body.Label(kLeft - 10, y + 10, BandLabel(band.band),
-                   {"class", "band-label", "text-anchor", "end", "font-size", "13", "font-weight",
-                    "bold"});
+                   {"class", "band-label", "text-anchor", "end", "font-size",
+                    band.band.Named() ? "13" : "11", "font-weight", "bold"});
         body.Label(kLeft - 10, y + 21, RangeLabel(band.band),
                    {"class", "band-range", "text-anchor", "end", "font-size", "10"});
         body.Empty("rect", {"class", "row", "x", Num(kLeft), "y", Num(y), "width",
