@@ -12,7 +12,8 @@
 # Figures: the calculation and the batch row are the best of five repetitions, pelk-cli's
 # rate the best of five runs, all in this one run; the form's figures the best of five
 # repetitions, its keystrokes beside the same keystrokes in a plain line edit; start-up the
-# medians over the pairs and the median of the per-pair ratios.
+# medians over the pairs and the median of the per-pair ratios; the band map's suggestions
+# the best of five whole pelk-cli runs (bench/bandmap/suggest_time.sh).
 # Timings swing from run to run on a shared machine: compare tables made the same way.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,7 +29,7 @@ while [ $# -gt 0 ]; do
         --rows) rows=$2; shift 2 ;;
         --build) build=$2; shift 2 ;;
         --keep) keep=$2; shift 2 ;;
-        -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "perf.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -68,6 +69,9 @@ elif [ "$status" -ne 0 ]; then
     exit 1
 fi
 
+echo "perf.sh: the band map's suggestions" >&2
+"$here/bandmap/suggest_time.sh" "$build/cli/pelk-cli" >"$work/bandmap.tsv"
+
 python3 - "$work" "$build_type" "$pairs" <<'EOF'
 import json, os, sys
 
@@ -99,6 +103,10 @@ rows.append((f"pelk-cli --batch, {calc['cli_rows']:.0f} rows (rows/s)",
              f"{calc['cli_rows_per_s']:.0f}", "", "", ""))
 rows.append(("  the same, per row (ns)", f"{calc['cli_ns_per_row']:.1f}", "",
              f"{calc['cli_ns_per_row'] / c:.2f} x calc", "<= 3 x"))
+rows.append(("  from a pipe, per row (ns)", f"{calc['cli_pipe_ns_per_row']:.1f}", "",
+             f"{calc['cli_pipe_ns_per_row'] / c:.2f} x calc", ""))
+rows.append(("  --format csv, per row (ns)", f"{calc['cli_csv_ns_per_row']:.1f}", "",
+             f"{calc['cli_csv_ns_per_row'] / c:.2f} x calc", ""))
 def us(name):
     return f"{form[name] / 1000:.1f}" if name in form else "failed"
 plain = form.get("BM_KeystrokePlainLineEdit")
@@ -124,6 +132,11 @@ if "max" in startup:
 else:
     rows.append(("peak memory, max RSS (MB)", "skipped", "", "no Xvfb", "<= +10 MB"))
 
+bandmap = dict(line.rstrip("\n").split("\t") for line in open(os.path.join(work, "bandmap.tsv")))
+whole, spot = float(bandmap["whole_ms"]), float(bandmap["spot_ms"])
+rows.append(("band map --suggest 0-1000 ft, Region 2, 3 % (ms)", f"{whole:.1f}", f"{spot:.1f}",
+             f"{whole / spot:.2f} x spot", "< 250 ms"))
+
 head = ("figure", "pelk", "yardstick", "ratio / diff", "goal")
 widths = [max(len(r[i]) for r in rows + [head]) for i in range(5)]
 def out(r):
@@ -132,7 +145,7 @@ def out(r):
 print(f"Pelk performance: {build_type} build, {os.cpu_count()} CPUs; benchmarks best of 5, "
       f"start-up medians over {pairs} alternating pairs")
 print("yardsticks: keystrokes against a plain line edit, start-up and memory against a bare "
-      "Qt window with a menu bar")
+      "Qt window with a menu bar, the band map's whole bands against one spot frequency a band")
 out(head)
 print("  ".join("-" * w for w in widths))
 for r in rows:
