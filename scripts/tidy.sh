@@ -12,7 +12,7 @@ if [ ! -f "$database" ]; then
     exit 2
 fi
 # Sources not yet brought in line, while other work rewrites them; this list only shrinks.
-pending='^(cli/feedline[a-z_]*\.cpp|framework/(fileops|ini|profile)\.cpp|tests/(bandmap|files)/.*|tests/cli/run\.cpp)$'
+pending='^(framework/(fileops|ini|profile)\.cpp|tests/files/.*)$'
 # The project's sources in the build, not the files the build generates.
 sources=$(python3 - "$database" "$root" "$pending" <<'PY'
 import json, os, re, sys

@@ -160,8 +160,9 @@ TEST(BandList, RegionSpellings) {
     EXPECT_EQ(region, Region::One);
     EXPECT_TRUE(ParseRegion("3", region));
     EXPECT_EQ(region, Region::Three);
-    for (const char* bad : {"", "0", "4", "2x", "II"})
+    for (const char* bad : {"", "0", "4", "2x", "II"}) {
         EXPECT_FALSE(ParseRegion(bad, region)) << bad;
+    }
     EXPECT_EQ(region, Region::Three);
 }
 

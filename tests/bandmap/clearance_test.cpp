@@ -270,8 +270,9 @@ TEST(Clearance, ExactFigureIsTheLeastThatDenseSamplingApproaches) {
                     range.fromMhz + (range.toMhz - range.fromMhz) * static_cast<float>(i) / kSteps;
                 const Sampled now = Sample(mhz, dipole, K, run);
                 least = std::min(least, ToGrid(now.position));
-                if (now.folds == previous.folds)
+                if (now.folds == previous.folds) {
                     largestStep = std::max(largestStep, now.position - previous.position);
+                }
                 previous = now;
             }
         }
@@ -290,8 +291,9 @@ TEST(Clearance, ExactFigureIsTheLeastThatDenseSamplingApproaches) {
         // (At a fold the worst case is the limit from one side, which the calculation reaches
         // only nearly.)
         bool atFold = false;
-        for (std::size_t i = 1; i < sweep.Pieces().size(); ++i)
+        for (std::size_t i = 1; i < sweep.Pieces().size(); ++i) {
             atFold = atFold || sweep.Pieces()[i].low.mhz == exact.mhz;
+        }
         if (!atFold) {
             const double there = ToGrid(
                 Sample(static_cast<float>(exact.mhz), dipole, exact.lineConstant, run).position);

@@ -3,7 +3,7 @@
 // verdict on every band, and what cannot be drawn well is said in a note.
 #include "bandmap/picture.h"
 
-#include "mini_parsers.h"
+#include "tests/common/readers.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +41,9 @@ XmlNode Parse(const std::string& svg) {
 
 std::vector<std::string> Notes(const XmlNode& svg) {
     std::vector<std::string> notes;
-    for (const XmlNode* note : svg.Find("text", "note"))
+    for (const XmlNode* note : svg.Find("text", "note")) {
         notes.push_back(note->AllText());
+    }
     return notes;
 }
 
@@ -101,13 +102,15 @@ TEST(Picture, IntervalsAtTheirTrueEndsAllLabelledOrCounted) {
     }
     // Labels never overlap within their row.
     std::map<double, std::vector<std::pair<double, double>>> byRow;
-    for (const XmlNode* label : labels)
+    for (const XmlNode* label : labels) {
         byRow[label->Number("y")].push_back(
             {label->Number("x"), label->Number("x") + 6.2 * label->AllText().size()});
+    }
     for (auto& [y, spans] : byRow) {
         std::sort(spans.begin(), spans.end());
-        for (std::size_t i = 1; i < spans.size(); ++i)
+        for (std::size_t i = 1; i < spans.size(); ++i) {
             EXPECT_LE(spans[i - 1].second, spans[i].first) << y;
+        }
     }
 }
 
@@ -187,8 +190,9 @@ TEST(BandMapXmlEscape, ReadsBackAsTheSameText) {
     std::uniform_int_distribution<int> printable(0x20, 0x7e);
     for (int trial = 0; trial < 500; ++trial) {
         std::string text;
-        for (int i = trial % 40; i > 0; --i)
+        for (int i = trial % 40; i > 0; --i) {
             text += static_cast<char>(printable(random));
+        }
         const std::string escaped = XmlEscape(text);
         XmlNode node;
         std::string error;

@@ -32,8 +32,9 @@ std::vector<MapBand> Parse(const char* text, Region region = Region::Two) {
 
 double Least(const std::vector<BandSweep>& sweeps, double run) {
     double least = 1.0;
-    for (const BandSweep& sweep : sweeps)
+    for (const BandSweep& sweep : sweeps) {
         least = std::min(least, LeastDistance(sweep, run));
+    }
     return least;
 }
 
@@ -51,8 +52,9 @@ TEST(Suggest, AgreesWithABruteForceScan) {
         std::vector<MapBand> bands;
         for (MapBand band : all) {
             const double pick = unit(random);
-            if (pick < 0.5)
+            if (pick < 0.5) {
                 continue;
+            }
             const float width = band.range.toMhz - band.range.fromMhz;
             if (pick < 0.7) {
                 band.range.toMhz = band.range.fromMhz = band.range.fromMhz + width * 0.3f;
@@ -61,8 +63,9 @@ TEST(Suggest, AgreesWithABruteForceScan) {
             }
             bands.push_back(band);
         }
-        if (bands.empty())
+        if (bands.empty()) {
             bands.push_back(all[3]);
+        }
         const float dipole = static_cast<float>(30.0 + 270.0 * unit(random));
         const LineRange line{650.0 + 330.0 * unit(random),
                              trial % 2 == 0 ? 0.0 : 0.04 * unit(random)};

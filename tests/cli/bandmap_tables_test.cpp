@@ -2,7 +2,7 @@
 // from, every figure with its unit in its name, in feet and in metres; the text for people.
 #include "cli/bandmap_tables.h"
 
-#include "../bandmap/mini_parsers.h"
+#include "tests/common/readers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // code, the words it says on standard error and the shape of what it writes, for every mode;
 // then the cases a table cannot hold (streams, write failures, a memory cap, files).
 
-#include "../bandmap/mini_parsers.h"
 #include "calc/calc.h"
 #include "calc/explain.h"
-#include "run.h"
+#include "tests/cli/run.h"
+#include "tests/common/readers.h"
 
 #include <gtest/gtest.h>
 

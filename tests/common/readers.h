@@ -1,10 +1,9 @@
 #pragma once
-// Small strict readers for what the band map writes, so tests check structure instead of
-// comparing text: XML (well-formedness of the subset an SVG file uses), JSON and CSV.
-// Each refuses what its grammar refuses and says where.
+// Readers for what the programs write, so that tests check structure instead of comparing
+// text: XML (an SVG picture) on Qt's QXmlStreamReader, JSON on Qt's QJsonDocument, and CSV
+// records. Each refuses what its grammar refuses and says where.
 
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +11,8 @@
 namespace pelk::test {
 
 struct XmlNode {
-    std::string name;
-    std::map<std::string, std::string> attributes; // values with references resolved
+    std::string name;                              // as written, with its prefix
+    std::map<std::string, std::string> attributes; // namespace declarations among them
     std::vector<XmlNode> children;
     std::string text; // character data directly inside, references resolved
 
@@ -23,7 +22,7 @@ struct XmlNode {
     double Number(const std::string& key) const; // the attribute as a number
     std::string AllText() const;                 // text of this node and its descendants
 };
-// Parses a whole document: an optional declaration, comments, one root element.
+// Reads a whole document: one root element, with what XML allows around it.
 bool ParseXml(std::string_view text, XmlNode& root, std::string& error);
 
 struct Json {
@@ -32,11 +31,12 @@ struct Json {
     double number = 0.0;
     std::string string;
     std::vector<Json> array;
-    std::vector<std::string> keys; // an object's members in document order
+    std::vector<std::string> keys; // an object's members, by name
     std::vector<Json> members;
 
     const Json* Get(std::string_view key) const; // nullptr when absent or not an object
 };
+// Reads a whole document: one object or array.
 bool ParseJson(std::string_view text, Json& value, std::string& error);
 
 // RFC 4180 records, "\n" or "\r\n" ended; quoted fields may hold commas, quotes, line ends.
