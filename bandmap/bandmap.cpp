@@ -33,11 +33,13 @@ std::string Fixed(double value, int decimals) {
     std::array<char, 400> buffer{}; // room for any double in fixed notation
     const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                          std::chars_format::fixed, decimals);
-    if (ec != std::errc())
+    if (ec != std::errc()) {
         return std::isnan(value) ? "nan" : "inf";
+    }
     std::string text(buffer.data(), end);
-    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos)
+    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) {
         text.erase(0, 1); // a value that rounds to zero shows as zero
+    }
     return text;
 }
 

@@ -100,8 +100,9 @@ std::string BandNames(Region region) {
     std::string names;
     const auto bands = Allocations(region);
     for (std::size_t i = 0; i < bands.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             names += i + 1 == bands.size() ? " and " : ", ";
+        }
         names += bands[i].name;
     }
     return names;
@@ -117,13 +118,15 @@ bool ParseFrequencies(std::string_view text, FrequencyRange& range, std::string&
     float from = 0.0f;
     float to = 0.0f;
     if (dash == std::string_view::npos) {
-        if (!ParseMhz(text, from, reason))
+        if (!ParseMhz(text, from, reason)) {
             return false;
+        }
         to = from;
     } else {
         if (!ParseMhz(Trim(text.substr(0, dash)), from, reason) ||
-            !ParseMhz(Trim(text.substr(dash + 1)), to, reason))
+            !ParseMhz(Trim(text.substr(dash + 1)), to, reason)) {
             return false;
+        }
         if (from > to) {
             reason = "the range " + Quote(text) + " runs downwards";
             return false;
@@ -136,12 +139,14 @@ bool ParseFrequencies(std::string_view text, FrequencyRange& range, std::string&
 bool ParseItem(std::string_view item, Region region, MapBand& band, std::string& reason) {
     const std::size_t colon = item.find(':');
     std::string_view name = Trim(item.substr(0, colon));
-    if (!name.empty() && (name.back() == 'm' || name.back() == 'M'))
+    if (!name.empty() && (name.back() == 'm' || name.back() == 'M')) {
         name = Trim(name.substr(0, name.size() - 1));
+    }
     if (colon == std::string_view::npos && name.find_first_of(".-") != std::string_view::npos) {
         // No band name: a range or a frequency in MHz.
-        if (!ParseFrequencies(name, band.range, reason))
+        if (!ParseFrequencies(name, band.range, reason)) {
             return false;
+        }
         band.name = std::string(name);
         band.kind = MapBand::Kind::Range;
         return true;
@@ -160,8 +165,9 @@ bool ParseItem(std::string_view item, Region region, MapBand& band, std::string&
         return true;
     }
     const std::string_view frequencies = Trim(item.substr(colon + 1));
-    if (!ParseFrequencies(frequencies, band.range, reason))
+    if (!ParseFrequencies(frequencies, band.range, reason)) {
         return false;
+    }
     if (!allocation->range.Contains(band.range.fromMhz) ||
         !allocation->range.Contains(band.range.toMhz)) {
         reason = Quote(frequencies) + " lies outside " + std::string(allocation->name) +
@@ -189,19 +195,24 @@ std::span<const Allocation> Allocations(Region region) {
 
 const Allocation* FindAllocation(Region region, std::string_view name) {
     name = Trim(name);
-    if (!name.empty() && (name.back() == 'm' || name.back() == 'M'))
+    if (!name.empty() && (name.back() == 'm' || name.back() == 'M')) {
         name = Trim(name.substr(0, name.size() - 1));
-    for (const Allocation& allocation : Allocations(region))
-        if (allocation.name == name)
+    }
+    for (const Allocation& allocation : Allocations(region)) {
+        if (allocation.name == name) {
             return &allocation;
+        }
+    }
     return nullptr;
 }
 
 std::vector<MapBand> DefaultBands(Region region) {
     std::vector<MapBand> bands;
-    for (const Allocation& allocation : Allocations(region))
-        if (!allocation.onRequest)
+    for (const Allocation& allocation : Allocations(region)) {
+        if (!allocation.onRequest) {
             bands.push_back({std::string(allocation.name), MapBand::Kind::Whole, allocation.range});
+        }
+    }
     return bands;
 }
 
@@ -223,8 +234,9 @@ bool ParseBands(std::string_view text, Region region, std::vector<MapBand>& band
             return false;
         }
         chosen.push_back(std::move(band));
-        if (comma == std::string_view::npos)
+        if (comma == std::string_view::npos) {
             break;
+        }
         start = comma + 1;
     }
     std::stable_sort(chosen.begin(), chosen.end(), [](const MapBand& a, const MapBand& b) {
@@ -243,14 +255,15 @@ bool ParseBands(std::string_view text, Region region, std::vector<MapBand>& band
 
 bool ParseRegion(std::string_view text, Region& region) {
     text = Trim(text);
-    if (text == "1")
+    if (text == "1") {
         region = Region::One;
-    else if (text == "2")
+    } else if (text == "2") {
         region = Region::Two;
-    else if (text == "3")
+    } else if (text == "3") {
         region = Region::Three;
-    else
+    } else {
         return false;
+    }
     return true;
 }
 

@@ -57,8 +57,9 @@ void FindZero(const BandSweep& sweep, const Piece& piece, double run, double g, 
     const double nominal = line.nominal;
     auto constantFor = [&](const Corner& corner) {
         const double needed = g + corner.loopFraction; // run x F / K must equal this
-        if (!(run > 0.0 && needed > 0.0))
+        if (!(run > 0.0 && needed > 0.0)) {
             return nominal;
+        }
         return std::clamp(run * corner.mhz / needed, line.Low(), line.High());
     };
     const Corner lowNominal{piece.low.mhz, piece.low.loopFraction, nominal};
@@ -79,11 +80,13 @@ void FindZero(const BandSweep& sweep, const Piece& piece, double run, double g, 
     double hi = piece.high.mhz;
     for (int i = 0; i < 80; ++i) {
         const double mid = 0.5 * (lo + hi);
-        if (!(lo < mid && mid < hi))
+        if (!(lo < mid && mid < hi)) {
             break;
+        }
         AtFrequency at;
-        if (Calculate(static_cast<float>(mid), sweep.DipoleFeet(), at) != calc::Outcome::Ok)
+        if (Calculate(static_cast<float>(mid), sweep.DipoleFeet(), at) != calc::Outcome::Ok) {
             break;
+        }
         const double position = run * mid / nominal - at.loopFraction;
         (position < g ? lo : hi) = mid;
     }
@@ -104,14 +107,17 @@ PieceDistance DistanceOn(const Piece& piece, double run) {
     const double hi = piece.high.Position(run);
     const std::int64_t below = GridFloor(4.0 * lo); // the grid point at or below lo
     const std::int64_t above = below + 1;
-    if (static_cast<double>(below) / 4.0 == lo)
+    if (static_cast<double>(below) / 4.0 == lo) {
         return {0.0, nullptr, below};
-    if (static_cast<double>(above) / 4.0 <= hi)
+    }
+    if (static_cast<double>(above) / 4.0 <= hi) {
         return {0.0, nullptr, above};
+    }
     const double toBelow = lo - static_cast<double>(below) / 4.0;
     const double toAbove = static_cast<double>(above) / 4.0 - hi;
-    if (toBelow <= toAbove)
+    if (toBelow <= toAbove) {
         return {toBelow, &piece.low, below};
+    }
     return {toAbove, &piece.high, above};
 }
 
@@ -123,8 +129,9 @@ double Tent(double a, double pLow, double b, double pHigh, std::int64_t j, doubl
 }
 
 void Append(Profile& profile, double run, double wavelengths) {
-    if (!profile.points.empty() && !(run > profile.points.back().run))
+    if (!profile.points.empty() && !(run > profile.points.back().run)) {
         return; // the same run again: the profile is continuous, the value is the same
+    }
     profile.points.push_back({run, wavelengths});
 }
 
@@ -148,18 +155,21 @@ Profile PieceProfile(const Piece& piece, double from, double to) {
         const double quarter = static_cast<double>(j) / 4.0;
         const double rise = (quarter + pLow) / a;         // lo(R) = j/4
         const double fall = (quarter + 0.25 + pHigh) / b; // hi(R) = (j + 1)/4
-        if (!(rise < fall) || fall <= from || rise >= to)
+        if (!(rise < fall) || fall <= from || rise >= to) {
             continue;
+        }
         const double peak = (2.0 * quarter + 0.25 + pLow + pHigh) / (a + b);
         const double left = std::max(rise, from);
         const double right = std::min(fall, to);
         Append(profile, left, Tent(a, pLow, b, pHigh, j, left));
-        if (left < peak && peak < right)
+        if (left < peak && peak < right) {
             Append(profile, peak, Tent(a, pLow, b, pHigh, j, peak));
+        }
         Append(profile, right, Tent(a, pLow, b, pHigh, j, right));
     }
-    if (profile.points.back().run < to)
+    if (profile.points.back().run < to) {
         Append(profile, to, 0.0);
+    }
     // The last tent may end right at `to` while the one before set the value there: the
     // value at `to` is that of the tent that holds it.
     profile.points.back().wavelengths =
@@ -173,10 +183,12 @@ public:
     explicit Walker(const Profile& profile) : m_profile(profile) {}
     double At(double run) {
         const auto& points = m_profile.points;
-        while (m_next + 1 < points.size() && points[m_next + 1].run <= run)
+        while (m_next + 1 < points.size() && points[m_next + 1].run <= run) {
             ++m_next;
-        if (run <= points[m_next].run || m_next + 1 == points.size())
+        }
+        if (run <= points[m_next].run || m_next + 1 == points.size()) {
             return points[m_next].wavelengths;
+        }
         const ProfilePoint& p = points[m_next];
         const ProfilePoint& q = points[m_next + 1];
         return p.wavelengths + (q.wavelengths - p.wavelengths) * (run - p.run) / (q.run - p.run);
@@ -194,10 +206,12 @@ calc::Outcome BandSweep::Make(const FrequencyRange& range, float dipoleFeet, con
     AtFrequency low;
     AtFrequency high;
     calc::Outcome outcome = Calculate(range.fromMhz, dipoleFeet, low);
-    if (outcome == calc::Outcome::Ok)
+    if (outcome == calc::Outcome::Ok) {
         outcome = Calculate(range.toMhz, dipoleFeet, high);
-    if (outcome != calc::Outcome::Ok)
+    }
+    if (outcome != calc::Outcome::Ok) {
         return outcome;
+    }
 
     BandSweep made;
     made.m_range = range;
@@ -218,8 +232,9 @@ calc::Outcome BandSweep::Make(const FrequencyRange& range, float dipoleFeet, con
                           static_cast<double>(range.fromMhz), static_cast<double>(range.toMhz));
     };
     for (std::int64_t k = low.folds + 1; k <= high.folds; ++k) {
-        if (k == low.folds + 3 && high.folds > k)
+        if (k == low.folds + 3 && high.folds > k) {
             k = high.folds; // the pieces between are whole ones like the one before
+        }
         const double fold = foldAt(k);
         made.m_pieces.push_back({start, {fold, kBelowFold, smallest}});
         start = {fold, kAboveFold, largest};
@@ -250,8 +265,9 @@ Clearance ClearanceOf(const BandSweep& sweep, double run) {
     const Corner* worstCorner = worst.corner;
     const std::int64_t worstGrid = worst.grid;
     const double g = static_cast<double>(worstGrid) / 4.0;
-    if (best.wavelengths == 0.0)
+    if (best.wavelengths == 0.0) {
         FindZero(sweep, *worstPiece, run, g, best);
+    }
     // The worst case's maximum, in feet: (K / F)(g + P) with P at that frequency. A worst case
     // at a corner has the corner's P; one found inside a piece has the tuner end on it.
     const double wavelength = best.lineConstant / best.mhz;
@@ -262,18 +278,22 @@ Clearance ClearanceOf(const BandSweep& sweep, double run) {
 
 double LeastDistance(const BandSweep& sweep, double run) {
     double least = std::numeric_limits<double>::infinity();
-    for (const Piece& piece : sweep.Pieces())
+    for (const Piece& piece : sweep.Pieces()) {
         least = std::min(least, DistanceOn(piece, run).wavelengths);
+    }
     return least;
 }
 
 double Profile::At(double run) const {
-    if (points.empty())
+    if (points.empty()) {
         return 0.0;
-    if (run <= points.front().run)
+    }
+    if (run <= points.front().run) {
         return points.front().wavelengths;
-    if (run >= points.back().run)
+    }
+    if (run >= points.back().run) {
         return points.back().wavelengths;
+    }
     const auto next = std::upper_bound(points.begin(), points.end(), run,
                                        [](double x, const ProfilePoint& p) { return x < p.run; });
     const ProfilePoint& q = *next;
@@ -291,17 +311,21 @@ Profile ProfileOf(const BandSweep& sweep, double from, double to) {
 }
 
 Profile Lowest(const Profile& a, const Profile& b) {
-    if (a.points.empty())
+    if (a.points.empty()) {
         return b;
-    if (b.points.empty())
+    }
+    if (b.points.empty()) {
         return a;
+    }
     std::vector<double> runs;
     runs.reserve(a.points.size() + b.points.size());
-    for (const ProfilePoint& p : a.points)
+    for (const ProfilePoint& p : a.points) {
         runs.push_back(p.run);
+    }
     const auto middle = static_cast<std::ptrdiff_t>(runs.size());
-    for (const ProfilePoint& p : b.points)
+    for (const ProfilePoint& p : b.points) {
         runs.push_back(p.run);
+    }
     std::inplace_merge(runs.begin(), runs.begin() + middle, runs.end());
     runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
 
@@ -322,8 +346,9 @@ Profile Lowest(const Profile& a, const Profile& b) {
             if ((d0 < 0.0 && d1 > 0.0) || (d0 > 0.0 && d1 < 0.0)) {
                 const double t = d0 / (d0 - d1);
                 const double cross = previousRun + t * (run - previousRun);
-                if (previousRun < cross && cross < run)
+                if (previousRun < cross && cross < run) {
                     Append(lowest, cross, previousA + t * (va - previousA));
+                }
             }
         }
         Append(lowest, run, std::min(va, vb));
@@ -343,8 +368,9 @@ Suggestions Suggest(std::span<const BandSweep> sweeps, double margin, double fro
             s.combined.points.empty() ? s.bands.back() : Lowest(s.combined, s.bands.back());
     }
     const auto& points = s.combined.points;
-    if (points.empty())
+    if (points.empty()) {
         return s;
+    }
 
     // The stretches where the least clearance reaches the margin, and the best run of each.
     std::optional<RunInterval> open;
@@ -357,8 +383,9 @@ Suggestions Suggest(std::span<const BandSweep> sweeps, double margin, double fro
     for (std::size_t i = 0; i < points.size(); ++i) {
         const ProfilePoint& p = points[i];
         if (i == 0) {
-            if (p.wavelengths >= margin)
+            if (p.wavelengths >= margin) {
                 open = RunInterval{p.run, p.run, p.run, p.wavelengths};
+            }
         } else {
             const ProfilePoint& q = points[i - 1];
             const bool was = q.wavelengths >= margin;
@@ -380,15 +407,17 @@ Suggestions Suggest(std::span<const BandSweep> sweeps, double margin, double fro
             }
         }
     }
-    if (open)
+    if (open) {
         s.clear.push_back(*open);
+    }
     for (const RunInterval& interval : s.clear) {
-        if (interval.Contains(run))
+        if (interval.Contains(run)) {
             s.around = interval;
-        else if (interval.from > run)
+        } else if (interval.from > run) {
             s.longer.push_back(interval);
-        else
+        } else {
             s.shorter.insert(s.shorter.begin(), interval);
+        }
     }
 
     // The local bests: a point no lower than the one before it and higher than the one after.
@@ -396,19 +425,23 @@ Suggestions Suggest(std::span<const BandSweep> sweeps, double margin, double fro
         const double y = points[i].wavelengths;
         const bool left = i == 0 || y >= points[i - 1].wavelengths;
         const bool right = i + 1 == points.size() || y > points[i + 1].wavelengths;
-        if (y > 0.0 && left && right)
+        if (y > 0.0 && left && right) {
             s.best.push_back({points[i].run, y, {}});
+        }
     }
     std::stable_sort(s.best.begin(), s.best.end(), [](const BestRun& a, const BestRun& b) {
         return a.wavelengths > b.wavelengths;
     });
-    if (s.best.size() > bestCount)
+    if (s.best.size() > bestCount) {
         s.best.resize(bestCount);
+    }
     for (BestRun& best : s.best) {
         const double tolerance = 1e-9 * std::max(1.0, best.wavelengths);
-        for (std::size_t b = 0; b < s.bands.size(); ++b)
-            if (s.bands[b].At(best.run) <= best.wavelengths + tolerance)
+        for (std::size_t b = 0; b < s.bands.size(); ++b) {
+            if (s.bands[b].At(best.run) <= best.wavelengths + tolerance) {
                 best.limiting.push_back(b);
+            }
+        }
     }
     return s;
 }

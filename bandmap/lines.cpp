@@ -51,13 +51,17 @@ std::span<const LinePreset> LinePresets() {
 
 const LinePreset* FindLinePreset(std::string_view name) {
     name = Trim(name);
-    if (name == "0")
+    if (name == "0") {
         return &kPresets[0];
-    if (name == "1" || name == "-1")
+    }
+    if (name == "1" || name == "-1") {
         return &kPresets[1];
-    for (const LinePreset& preset : kPresets)
-        if (preset.name == name)
+    }
+    for (const LinePreset& preset : kPresets) {
+        if (preset.name == name) {
             return &preset;
+        }
+    }
     return nullptr;
 }
 
@@ -102,15 +106,17 @@ bool ParseLineConstant(std::string_view text, bool metres, double& constantFeet,
 bool ParseTolerance(std::string_view text, double& tolerance, std::string& reason) {
     text = Trim(text);
     const bool percent = !text.empty() && text.back() == '%';
-    if (percent)
+    if (percent) {
         text = Trim(text.substr(0, text.size() - 1));
+    }
     double value = 0.0;
     if (!ParseNumber(text, value)) {
         reason = "not a tolerance (as 3% or 0.03)";
         return false;
     }
-    if (percent)
+    if (percent) {
         value /= 100.0;
+    }
     if (!(value >= 0.0 && value <= kLargestTolerance)) {
         reason = percent || value <= 1.0
                      ? "a tolerance lies from 0 to 25%"

@@ -38,11 +38,13 @@ std::string Decimal(double value, int decimals) {
     std::array<char, 400> buffer{};
     const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                          std::chars_format::fixed, decimals);
-    if (ec != std::errc())
+    if (ec != std::errc()) {
         return "0";
+    }
     std::string text(buffer.data(), end);
-    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos)
+    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) {
         text.erase(0, 1);
+    }
     return text;
 }
 
@@ -144,8 +146,9 @@ const char* ClassName(StripClass kind) {
 }
 
 StripClass ClassOf(double wavelengths, double margin) {
-    if (wavelengths <= 0.0)
+    if (wavelengths <= 0.0) {
         return StripClass::AtMaximum;
+    }
     return wavelengths >= margin ? StripClass::Clear : StripClass::Near;
 }
 
@@ -167,10 +170,12 @@ std::vector<Stretch> PerPixel(const Profile& profile, double margin, const View&
         const double a = view.from + (view.to - view.from) * p / pixels;
         const double b = view.from + (view.to - view.from) * (p + 1) / pixels;
         double least = std::min(profile.At(a), profile.At(b));
-        while (next < points.size() && points[next].run <= a)
+        while (next < points.size() && points[next].run <= a) {
             ++next;
-        for (std::size_t i = next; i < points.size() && points[i].run < b; ++i)
+        }
+        for (std::size_t i = next; i < points.size() && points[i].run < b; ++i) {
             least = std::min(least, points[i].wavelengths);
+        }
         Add(stretches, a, b, ClassOf(least, margin));
     }
     return stretches;
@@ -182,8 +187,9 @@ void Strip(Svg& svg, const std::vector<Stretch>& stretches, const View& view, do
         const double x1 = view.X(s.to);
         // A maximum met at a single run still shows, as a line.
         const double width = std::max(x1 - x0, s.kind == StripClass::AtMaximum ? 1.5 : 0.0);
-        if (width <= 0.0)
+        if (width <= 0.0) {
             continue;
+        }
         svg.Empty("rect", {"class", ClassName(s.kind), "x", Num(std::min(x0, x1 - width / 2)), "y",
                            Num(y), "width", Num(width), "height", Num(kRowHeight), "fill",
                            FillOf(s.kind), "fill-opacity", OpacityOf(s.kind)});
@@ -194,8 +200,9 @@ void Strip(Svg& svg, const std::vector<Stretch>& stretches, const View& view, do
 bool ProfileStrip(Svg& svg, const Profile& profile, double margin, const View& view, double y) {
     std::vector<Stretch> stretches = Stretches(profile, margin);
     const bool coarse = stretches.size() > kMostStretches;
-    if (coarse)
+    if (coarse) {
         stretches = PerPixel(profile, margin, view);
+    }
     Strip(svg, stretches, view, y);
     return coarse;
 }
@@ -206,8 +213,9 @@ std::string BandLabel(const MapBand& band) {
 
 std::string RangeLabel(const MapBand& band) {
     auto mhz = [](float v) { return text::ShortMhz(v); };
-    if (band.range.IsSpot())
+    if (band.range.IsSpot()) {
         return mhz(band.range.fromMhz) + " MHz";
+    }
     return mhz(band.range.fromMhz) + "-" + mhz(band.range.toMhz) + " MHz";
 }
 
@@ -231,9 +239,11 @@ std::string VerdictLabel(const BandFinding& band) {
 double TickStep(double span) {
     const double raw = span / 8.0;
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double factor : {1.0, 2.0, 5.0, 10.0})
-        if (factor * power >= raw)
+    for (double factor : {1.0, 2.0, 5.0, 10.0}) {
+        if (factor * power >= raw) {
             return factor * power;
+        }
+    }
     return 10.0 * power;
 }
 
@@ -283,13 +293,14 @@ void Legend(Svg& svg, double margin, double y) {
         const Item& item = items[i];
         const double x = kLeft - 130 + static_cast<double>(i % 2) * 480;
         const double row = y + static_cast<double>(i / 2) * 20;
-        if (item.line)
+        if (item.line) {
             svg.Empty("line", {"x1", Num(x + 12), "y1", Num(row - 12), "x2", Num(x + 12), "y2",
                                Num(row + 2), "stroke", "black", "stroke-width", "1.5",
                                "stroke-dasharray", "6 3"});
-        else
+        } else {
             svg.Empty("rect", {"x", Num(x), "y", Num(row - 10), "width", "24", "height", "12",
                                "fill", item.fill, "fill-opacity", item.opacity});
+        }
         svg.Label(x + 32, row, item.text);
     }
     svg.Close("g");
@@ -298,8 +309,9 @@ void Legend(Svg& svg, double margin, double y) {
 std::string Limiting(const Survey& survey, const BestRun& best) {
     std::string names;
     for (std::size_t i = 0; i < best.limiting.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             names += i + 1 == best.limiting.size() ? " and " : ", ";
+        }
         names += BandLabel(survey.bands[best.limiting[i]].band);
     }
     return names;
@@ -330,10 +342,11 @@ std::string XmlEscape(std::string_view text) {
         default:
             // Control characters other than tab and line ends are not allowed in XML 1.0
             // at all, not even as references.
-            if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n' && ch != '\r')
+            if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') {
                 out += '?';
-            else
+            } else {
                 out += ch;
+            }
         }
     }
     return out;
@@ -342,8 +355,9 @@ std::string XmlEscape(std::string_view text) {
 std::vector<Stretch> Stretches(const Profile& profile, double margin) {
     std::vector<Stretch> stretches;
     const auto& points = profile.points;
-    if (points.size() == 1)
+    if (points.size() == 1) {
         Add(stretches, points[0].run, points[0].run, ClassOf(points[0].wavelengths, margin));
+    }
     for (std::size_t i = 1; i < points.size(); ++i) {
         const ProfilePoint& p = points[i - 1];
         const ProfilePoint& q = points[i];
@@ -351,8 +365,9 @@ std::vector<Stretch> Stretches(const Profile& profile, double margin) {
             Add(stretches, p.run, q.run, StripClass::AtMaximum);
             continue;
         }
-        if (p.wavelengths <= 0.0)
+        if (p.wavelengths <= 0.0) {
             Add(stretches, p.run, p.run, StripClass::AtMaximum);
+        }
         double cut = p.run;
         const bool crosses = (p.wavelengths - margin) * (q.wavelengths - margin) < 0.0;
         if (crosses) {
@@ -363,8 +378,9 @@ std::vector<Stretch> Stretches(const Profile& profile, double margin) {
         }
         const double end = crosses ? q.wavelengths : 0.5 * (p.wavelengths + q.wavelengths);
         Add(stretches, cut, q.run, ClassOf(std::max(end, 1e-300), margin));
-        if (q.wavelengths <= 0.0)
+        if (q.wavelengths <= 0.0) {
             Add(stretches, q.run, q.run, StripClass::AtMaximum);
+        }
     }
     return stretches;
 }
@@ -373,8 +389,9 @@ std::string SurveySvg(const Survey& survey, bool metres) {
     const SurveyInput& input = survey.input;
     const Suggestions& s = survey.suggestions;
     View view{metres, input.rangeFrom, input.rangeTo};
-    if (!(view.to - view.from >= 1e-3)) // a single run still gets an axis around it
+    if (!(view.to - view.from >= 1e-3)) { // a single run still gets an axis around it
         view = {metres, view.from - 0.5, view.from + 0.5};
+    }
 
     const auto bandRows = static_cast<double>(survey.bands.size());
     const double combinedY = kRowsTop + bandRows * kRowPitch + 6;
@@ -426,8 +443,9 @@ std::string SurveySvg(const Survey& survey, bool metres) {
         notes.push_back(std::to_string(s.clear.size()) +
                         (s.clear.size() == 1 ? " suggested interval." : " suggested intervals."));
     }
-    if (input.runFeet < input.rangeFrom || input.runFeet > input.rangeTo)
+    if (input.runFeet < input.rangeFrom || input.runFeet > input.rangeTo) {
         notes.push_back("RUN (" + view.Length(input.runFeet) + ") lies outside the drawn range.");
+    }
 
     Svg body;
     bool coarse = false;
@@ -443,8 +461,9 @@ std::string SurveySvg(const Survey& survey, bool metres) {
                    {"class", "band-range", "text-anchor", "end", "font-size", "10"});
         body.Empty("rect", {"class", "row", "x", Num(kLeft), "y", Num(y), "width",
                             Num(kRight - kLeft), "height", Num(kRowHeight), "fill", "#f4f4f4"});
-        if (i < s.bands.size())
+        if (i < s.bands.size()) {
             coarse = ProfileStrip(body, s.bands[i], input.margin, view, y) || coarse;
+        }
         body.Label(kVerdictX, y + 15, VerdictLabel(band),
                    {"class", "run-verdict", "font-size", "12", "fill",
                     band.verdict == BandVerdict::Ok ? "#006b4f" : "#a33c00"});
@@ -459,8 +478,9 @@ std::string SurveySvg(const Survey& survey, bool metres) {
                         Num(kRight - kLeft), "height", Num(kRowHeight), "fill", "#f4f4f4"});
     coarse = ProfileStrip(body, s.combined, input.margin, view, combinedY) || coarse;
     std::size_t notOk = 0;
-    for (const BandFinding& band : survey.bands)
+    for (const BandFinding& band : survey.bands) {
         notOk += band.verdict == BandVerdict::Ok ? 0 : 1;
+    }
     body.Label(kVerdictX, combinedY + 15,
                notOk == 0
                    ? "ok on every band"
@@ -477,15 +497,17 @@ std::string SurveySvg(const Survey& survey, bool metres) {
         for (const RunInterval& interval : s.clear) {
             const double a = std::floor(view.X(interval.from));
             const double b = std::max(std::ceil(view.X(interval.to)), a + 1);
-            if (!pixels.empty() && pixels.back().to >= a)
+            if (!pixels.empty() && pixels.back().to >= a) {
                 pixels.back().to = std::max(pixels.back().to, b);
-            else
+            } else {
                 pixels.push_back({a, b, StripClass::Clear});
+            }
         }
-        for (const Stretch& p : pixels)
+        for (const Stretch& p : pixels) {
             body.Empty("rect",
                        {"class", "suggest", "x", Num(p.from), "y", Num(suggestY), "width",
                         Num(p.to - p.from), "height", Num(kRowHeight), "fill", kSuggestFill});
+        }
         notes.push_back(std::to_string(s.clear.size()) +
                         " suggested intervals are too many to draw one by one: each pixel that "
                         "holds one is filled.");
@@ -513,10 +535,11 @@ std::string SurveySvg(const Survey& survey, bool metres) {
                             "fill", "black"});
     }
     body.Close("g");
-    if (coarse)
+    if (coarse) {
         notes.push_back("Some strips are finer than the drawing: there each pixel (" +
                         view.Length(view.FeetPerPixel()) +
                         ") shows the worst of the runs it spans.");
+    }
 
     if (input.runFeet >= view.from && input.runFeet <= view.to) {
         const double x = view.X(input.runFeet);
@@ -542,8 +565,9 @@ std::string SurveySvg(const Survey& survey, bool metres) {
     const LineRange& line = input.line;
     std::string lineText =
         input.lineLabel + ", velocity factor " + Decimal(line.VelocityFactor(), 3);
-    if (line.tolerance > 0.0)
+    if (line.tolerance > 0.0) {
         lineText += " \u00b1" + ShortestText(line.tolerance * 100.0) + "%";
+    }
     const std::string title = "Band map: " + view.Length(input.dipoleFeet) + " dipole, " +
                               lineText + ", Region " +
                               std::to_string(static_cast<int>(input.region));
@@ -561,9 +585,10 @@ std::string SurveySvg(const Survey& survey, bool metres) {
               {"class", "subtitle", "font-size", "12"});
     svg.Raw(body.Take());
     Axis(svg, view, axisY);
-    for (std::size_t i = 0; i < notes.size(); ++i)
+    for (std::size_t i = 0; i < notes.size(); ++i) {
         svg.Label(kLeft - 130, notesY + static_cast<double>(i) * 18, notes[i],
                   {"class", "note", "font-size", "12"});
+    }
     Legend(svg, input.margin, legendY);
     svg.Close("svg");
     return svg.Take();

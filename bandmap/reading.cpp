@@ -7,20 +7,23 @@ namespace pelk::bandmap::text {
 
 std::string_view Trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
+    if (first == std::string_view::npos) {
         return {};
+    }
     const auto last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
 }
 
 bool ParseNumber(std::string_view text, double& value) {
-    if (text.empty())
+    if (text.empty()) {
         return false;
+    }
     const char* end = text.data() + text.size();
     double parsed = 0.0;
     const auto [ptr, ec] = std::from_chars(text.data(), end, parsed);
-    if (ec != std::errc() || ptr != end || !std::isfinite(parsed))
+    if (ec != std::errc() || ptr != end || !std::isfinite(parsed)) {
         return false;
+    }
     value = parsed;
     return true;
 }

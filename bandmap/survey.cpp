@@ -22,10 +22,12 @@ std::string_view VerdictWords(BandVerdict verdict) {
 
 BandVerdict VerdictOf(const Clearance& clearance, double margin) {
     const bool current = clearance.nearest == MaxKind::Current;
-    if (clearance.AtMaximum())
+    if (clearance.AtMaximum()) {
         return current ? BandVerdict::AtCurrentMax : BandVerdict::AtVoltageMax;
-    if (clearance.wavelengths < margin)
+    }
+    if (clearance.wavelengths < margin) {
         return current ? BandVerdict::NearCurrentMax : BandVerdict::NearVoltageMax;
+    }
     return BandVerdict::Ok;
 }
 
@@ -38,16 +40,18 @@ calc::Outcome MakeSurvey(const SurveyInput& input, Survey& survey) {
         finding.band = band;
         const calc::Outcome outcome =
             BandSweep::Make(band.range, input.dipoleFeet, input.line, finding.sweep);
-        if (outcome != calc::Outcome::Ok)
+        if (outcome != calc::Outcome::Ok) {
             return outcome;
+        }
         finding.clearance = ClearanceOf(finding.sweep, input.runFeet);
         finding.verdict = VerdictOf(finding.clearance, input.margin);
         sweeps.push_back(finding.sweep);
         made.bands.push_back(std::move(finding));
     }
-    if (input.suggest || input.draw)
+    if (input.suggest || input.draw) {
         made.suggestions =
             Suggest(sweeps, input.margin, input.rangeFrom, input.rangeTo, input.runFeet, kBestRuns);
+    }
     survey = std::move(made);
     return calc::Outcome::Ok;
 }
@@ -59,8 +63,9 @@ ShownEnds ShowEnds(const RunInterval& interval, bool metres, int decimals) {
     constexpr double kSlack = 1e-9;
     const double from = std::ceil(interval.from * unit * scale - kSlack) / scale;
     const double to = std::floor(interval.to * unit * scale + kSlack) / scale;
-    if (from <= to)
+    if (from <= to) {
         return {from, to};
+    }
     const double middle = std::round(0.5 * (interval.from + interval.to) * unit * scale) / scale;
     return {middle, middle};
 }
