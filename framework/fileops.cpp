@@ -62,14 +62,6 @@ FileResult Fail(int nErrno, FileStep step) {
     return {AfxFileMessageId(nErrno, step), nErrno};
 }
 
-int OpenRetry(const char* path, int flags, mode_t mode = 0) {
-    int fd;
-    do {
-        fd = ::open(path, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 // Closes and tells whether the close succeeded; EINTR still closes the descriptor on Linux.
 bool CloseFd(int fd) {
     return ::close(fd) == 0 || errno == EINTR;
@@ -160,6 +152,14 @@ unsigned AfxFileMessageId(int nErrno, FileStep step) {
     return bRead ? AFX_IDP_FILE_GENERIC_READ : AFX_IDP_FILE_GENERIC_WRITE;
 }
 
+int AfxOpenRetry(const char* path, int flags, mode_t mode) {
+    int fd;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 std::string AfxFullPath(std::string_view name) {
     if (name.empty())
         return std::string(name);
@@ -244,7 +244,7 @@ FileResult AfxOpenForLoad(const std::string& path) {
 
     // Without blocking and without taking a terminal, in case something else has been put
     // at the name since the look.
-    const int fd = OpenRetry(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = AfxOpenRetry(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return Fail(errno, FileStep::Load);
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -293,11 +293,11 @@ FileResult AfxCreateForSave(const std::string& path, bool& bCreatedOrEmptied) {
     int fd = -1;
     bool bCreated = false;
     for (int nTry = 0; nTry < 8 && fd < 0; ++nTry) {
-        fd = OpenRetry(path.c_str(), nFlags | O_CREAT | O_EXCL, 0666);
+        fd = AfxOpenRetry(path.c_str(), nFlags | O_CREAT | O_EXCL, 0666);
         if (fd >= 0) {
             bCreated = true;
         } else if (errno == EEXIST) {
-            fd = OpenRetry(path.c_str(), nFlags);
+            fd = AfxOpenRetry(path.c_str(), nFlags);
             if (fd < 0 && errno != ENOENT) // ENOENT: removed meanwhile; try again
                 return Fail(errno, FileStep::Create);
         } else {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace afx {
 
 // Outcome of a file operation: 0 for success, otherwise the string id of the message to show
@@ -37,6 +39,10 @@ unsigned AfxFileMessageId(int nErrno, FileStep step);
 // file that does not exist yet works, and symbolic links stay as the user named them). A
 // trailing slash stays.
 std::string AfxFullPath(std::string_view name);
+
+// open(2), tried again while a signal interrupts it. The one way this room and the
+// settings-file service open files.
+int AfxOpenRetry(const char* path, int flags, mode_t mode = 0);
 
 // The last path component (extension included).
 std::string AfxFileTitle(std::string_view path);
