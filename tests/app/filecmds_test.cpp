@@ -607,7 +607,10 @@ private slots:
                 WhenDialogShows([](QFileDialog& dialog) { dialog.reject(); });
                 Press(Qt::Key_S);
                 WhenDialogShows([&](QFileDialog& dialog) {
-                    dialog.selectFile(Q(saved));
+                    // Typed into the name field, as the user does.
+                    auto* pName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    QVERIFY(pName != nullptr);
+                    pName->setText(Q(saved));
                     static_cast<QDialog&>(dialog).accept(); // as the Save button does
                 });
                 Press(Qt::Key_S);
