@@ -49,8 +49,8 @@ void KeepDialogStateOutOfTheConfiguration() {
 // Icons and type names by the name alone, never by a file's content. Qt's own provider asks
 // the MIME database, which reads the first bytes of a file whose name does not settle its
 // type; in a folder such as /proc such a read can wait for good (/proc/kmsg), and the
-// dialog with the program with it. Folders and special files (pipes, devices) are told
-// apart by the file's status, which opens nothing.
+// program with it. Folders and special files (pipes, devices) are told apart by the file's
+// status, which opens nothing.
 class CNameOnlyIconProvider : public QFileIconProvider {
 public:
     using QFileIconProvider::icon;
@@ -84,21 +84,24 @@ private:
     QMimeDatabase m_mimeDatabase;
 };
 
-// The icon provider outlives the dialog's own parts, whose file-system model uses it until
-// the model is gone: a base class is destroyed after the class built on it.
-struct CIconProviderHolder {
-    CNameOnlyIconProvider m_iconProvider;
-};
+// One provider for every dialog, made with the first and kept for the life of the process:
+// a dialog's file-system model uses it until the model is gone, and a provider per dialog
+// would make new icons for each one, whose drawn pixmaps Qt's pixmap cache would keep under
+// new keys every time (about 12 KB an Open and Save As cycle, up to the cache's limit).
+CNameOnlyIconProvider& NameOnlyIconProvider() {
+    static CNameOnlyIconProvider* const pProvider = new CNameOnlyIconProvider;
+    return *pProvider;
+}
 
 // A path as long as the prompt's buffer allows is accepted; a longer one keeps the dialog
 // open with the dialog's own complaint, as a buffer too small for the name would. In the
 // Save form, the file that the dialog's replace question is about is recorded once the user
 // agrees (afx::AfxAgreeToReplace): a Save empties that file and no other.
-class AfxFileDialog : private CIconProviderHolder, public QFileDialog {
+class AfxFileDialog : public QFileDialog {
 public:
     AfxFileDialog(QWidget* pOwner, const QString& title) : QFileDialog(pOwner, title) {
         setOption(QFileDialog::DontUseNativeDialog, true);
-        setIconProvider(&m_iconProvider);
+        setIconProvider(&NameOnlyIconProvider());
     }
 
     void accept() override {
