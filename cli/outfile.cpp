@@ -4,9 +4,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace pelk::cli {
 namespace {
@@ -57,6 +61,63 @@ std::string Error(int error) {
     return std::strerror(error);
 }
 
+constexpr std::string_view kTemporaryPrefix = ".pelk-svg-";
+
+// Removes the temporary files that writers killed before their rename left in folder. A
+// writer holds an exclusive lock on its temporary file for as long as it works on it, so a
+// file nobody holds locked is a dead writer's; one that is locked is left alone.
+void RemoveStaleTemporaries(const std::string& folder) {
+    DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (directory == nullptr) {
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string_view name = entry->d_name;
+        if (name.starts_with(kTemporaryPrefix) && name.size() == kTemporaryPrefix.size() + 6) {
+            names.emplace_back(name);
+        }
+    }
+    const int folderFd = ::dirfd(directory);
+    for (const std::string& name : names) {
+        const int fd = ::openat(folderFd, name.c_str(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat opened {};
+        struct stat named {};
+        // Still the file of that name (not renamed into place meanwhile) and nobody's.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_ino == opened.st_ino && named.st_dev == opened.st_dev &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::unlinkat(folderFd, name.c_str(), 0);
+        }
+        ::close(fd);
+    }
+    ::closedir(directory);
+}
+
+// A new temporary file in folder, locked (see RemoveStaleTemporaries); -1 on failure.
+int MakeTemporary(const std::string& folder, std::string& temporary) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temporary = folder + std::string(kTemporaryPrefix) + "XXXXXX";
+        const int fd = ::mkstemp(temporary.data());
+        if (fd < 0) {
+            return -1;
+        }
+        struct stat status {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &status) == 0 && status.st_nlink > 0) {
+            return fd;
+        }
+        // Swept by another writer between its making and the lock: make another.
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 } // namespace
 
 std::string WriteWholeFile(const std::string& path, std::string_view contents) {
@@ -65,6 +126,7 @@ std::string WriteWholeFile(const std::string& path, std::string_view contents) {
     }
     struct stat status {};
     mode_t mode = 0;
+    bool exists = false;
     if (::lstat(path.c_str(), &status) == 0) {
         if (!S_ISREG(status.st_mode)) {
             return "not a regular file; refusing to replace it";
@@ -73,6 +135,7 @@ std::string WriteWholeFile(const std::string& path, std::string_view contents) {
             return Error(errno);
         }
         mode = status.st_mode & 07777;
+        exists = true;
     } else if (errno == ENOENT) {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -82,17 +145,18 @@ std::string WriteWholeFile(const std::string& path, std::string_view contents) {
     }
 
     const std::size_t slash = path.rfind('/');
-    std::string temporary = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    temporary += ".pelk-svg-XXXXXX";
-    if (temporary.size() >= g_temporary.size()) {
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    if (folder.size() + kTemporaryPrefix.size() + 6 >= g_temporary.size()) {
         return Error(ENAMETOOLONG);
     }
+    RemoveStaleTemporaries(folder);
+    std::string temporary;
     // Signals wait until the handlers know the temporary's name.
     sigset_t all;
     sigset_t before;
     sigfillset(&all);
     ::sigprocmask(SIG_BLOCK, &all, &before);
-    const int fd = ::mkstemp(temporary.data());
+    const int fd = MakeTemporary(folder, temporary);
     const int made = errno;
     if (fd < 0) {
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -101,8 +165,8 @@ std::string WriteWholeFile(const std::string& path, std::string_view contents) {
     const TemporaryGuard guard(temporary);
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     const auto fail = [&](int error) {
-        ::close(fd);
         ::unlink(temporary.c_str());
+        ::close(fd);
         return Error(error);
     };
     const char* data = contents.data();
@@ -118,19 +182,22 @@ std::string WriteWholeFile(const std::string& path, std::string_view contents) {
         data += written;
         left -= static_cast<std::size_t>(written);
     }
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+    if (::fchmod(fd, mode) != 0) {
         return fail(errno);
     }
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return Error(error);
+    // The old file's owner where allowed, as the settings writer does: a picture that root
+    // redraws stays the user's. An ordinary user may not: the file becomes theirs.
+    if (exists) {
+        [[maybe_unused]] const int owned = ::fchown(fd, status.st_uid, status.st_gid);
     }
+    if (::fsync(fd) != 0) {
+        return fail(errno);
+    }
+    // Renamed while still locked, so that no sweep takes it for a dead writer's.
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return Error(error);
+        return fail(errno);
     }
+    ::close(fd); // synced already: nothing is lost should the close report an error
     return {};
 }
 

@@ -151,7 +151,8 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     return true;
 }
 
-bool CDocument::OnSaveDocument(const std::string& path, bool& bCreatedOrEmptied) {
+CDocument::SaveResult CDocument::OnSaveDocument(const std::string& path, bool& bCreatedOrEmptied,
+                                                std::optional<afx::FileId> replaceAgreed) {
     bCreatedOrEmptied = false;
     CWaitCursor wait;
     afx::FileResult result;
@@ -160,7 +161,11 @@ bool CDocument::OnSaveDocument(const std::string& path, bool& bCreatedOrEmptied)
         // system would let write it.
         result = {AFX_IDP_FILE_ACCESS_DENIED_WRITE, EACCES};
     } else {
-        result = afx::AfxCreateForSave(path, bCreatedOrEmptied);
+        result = afx::AfxCreateForSave(path, bCreatedOrEmptied, replaceAgreed);
+    }
+    if (result.bHoldsData) {
+        wait.Restore();
+        return SaveResult::FileHoldsData;
     }
     if (result) {
         // The file is created or emptied and closed again: the stored form is empty, and
@@ -175,10 +180,10 @@ bool CDocument::OnSaveDocument(const std::string& path, bool& bCreatedOrEmptied)
     wait.Restore();
     if (!result) {
         ReportFileError(result.nMessageId, path);
-        return false;
+        return SaveResult::Failed;
     }
     SetModifiedFlag(false);
-    return true;
+    return SaveResult::Stored;
 }
 
 bool CDocument::DoFileSave() {
@@ -195,24 +200,43 @@ bool CDocument::DoFileSave() {
 
 bool CDocument::DoSave(const std::string& path, bool bReplace) {
     std::string newName = path;
-    bool bChosen = false;
-    if (newName.empty()) {
-        newName = m_strPathName;
-        if (newName.empty()) {
-            const std::string extension =
-                m_pDocTemplate != nullptr ? m_pDocTemplate->GetDocString(CDocTemplate::filterExt)
+    std::string initialName = m_strPathName;
+    if (initialName.empty()) {
+        const std::string extension = m_pDocTemplate != nullptr
+                                          ? m_pDocTemplate->GetDocString(CDocTemplate::filterExt)
                                           : std::string();
-            newName = afx::AfxSaveAsInitialName(m_strTitle, extension);
-        }
-        // No extension is added to the name the user gives.
-        if (!AfxPromptFileName(newName, AFX_IDS_SAVEFILE, false) || newName.empty()) {
-            return false;
-        }
-        bChosen = true;
+        initialName = afx::AfxSaveAsInitialName(m_strTitle, extension);
     }
-    newName = afx::AfxFullPath(newName);
-    bool bCreatedOrEmptied = false;
-    if (!OnSaveDocument(newName, bCreatedOrEmptied)) {
+    for (;;) {
+        bool bChosen = false;
+        std::optional<afx::FileId> replaceAgreed;
+        if (newName.empty()) {
+            newName = initialName;
+            // No extension is added to the name the user gives.
+            afx::AfxClearReplaceAgreement();
+            if (!AfxPromptFileName(newName, AFX_IDS_SAVEFILE, false) || newName.empty()) {
+                return false;
+            }
+            bChosen = true;
+            replaceAgreed = afx::AfxTakeReplaceAgreement(newName);
+        }
+        newName = afx::AfxFullPath(newName);
+        bool bCreatedOrEmptied = false;
+        switch (OnSaveDocument(newName, bCreatedOrEmptied, replaceAgreed)) {
+        case SaveResult::Stored:
+            if (bReplace) {
+                SetPathName(newName);
+            }
+            return true;
+        case SaveResult::FileHoldsData:
+            // Data came into the file since it was looked at (or another file took its
+            // name): as for any file that holds data, the user chooses in Save As.
+            initialName = newName;
+            newName.clear();
+            continue;
+        case SaveResult::Failed:
+            break;
+        }
         // A file this save brought into being or emptied for a name the dialog gave holds
         // nothing of anybody's; it goes again (a failure to remove it changes nothing).
         if (bChosen && bCreatedOrEmptied) {
@@ -220,10 +244,6 @@ bool CDocument::DoSave(const std::string& path, bool bReplace) {
         }
         return false;
     }
-    if (bReplace) {
-        SetPathName(newName);
-    }
-    return true;
 }
 
 void CDocument::DeleteContents() {}

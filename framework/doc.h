@@ -11,11 +11,13 @@
 // the message of the failure's row with the file's full path in it, and leave the document
 // as it was; on success the document takes the file as its own (SetPathName).
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "framework/cmdtarget.h"
+#include "framework/fileops.h"
 #include "framework/runtime.h"
 
 class CDocTemplate;
@@ -76,20 +78,31 @@ public:
     // shown and returns false: one before the file was opened leaves the document as it was,
     // one while loading leaves it new. The path is not taken here (SetPathName).
     virtual bool OnOpenDocument(const std::string& path);
+    // What Save's storing step came to.
+    enum class SaveResult {
+        Stored,
+        Failed,       // shown to the user
+        FileHoldsData // the file holds data nobody agreed to lose: left whole, nothing shown
+    };
     // Save's storing step for a full path: the file is created or emptied, the document
     // stored (Serialize) and the file closed, under the hourglass; a file without write
-    // permission is refused and left whole. bCreatedOrEmptied tells whether this call
-    // brought the file into being or emptied it. A failure is shown and returns false.
-    virtual bool OnSaveDocument(const std::string& path, bool& bCreatedOrEmptied);
+    // permission is refused and left whole, and so is one that holds data unless it is the
+    // file replaceAgreed names (the one the user agreed to replace in Save As).
+    // bCreatedOrEmptied tells whether this call brought the file into being or emptied it.
+    virtual SaveResult OnSaveDocument(const std::string& path, bool& bCreatedOrEmptied,
+                                      std::optional<afx::FileId> replaceAgreed = std::nullopt);
     // Save: stores to the document's own file without a dialog when that file exists, may be
     // written and holds no data; otherwise through Save As, whose initial name is then the
     // document's path. A file holding data is so never emptied without the dialog's replace
-    // question. Returns true when the document was stored.
+    // question, also when the data arrives while the file is being opened. Returns true
+    // when the document was stored.
     virtual bool DoFileSave();
     // Stores the document to path or, when path is empty, to the file chosen in the Save As
-    // dialog (initial name: the document's path, else one made from the title). A file the
-    // dialog chose and this save created or emptied is removed again when the save fails.
-    // With bReplace the document takes the saved file as its own. True when stored.
+    // dialog (initial name: the document's path, else one made from the title). A file
+    // found holding data that the user did not agree to replace sends the Save (again) to
+    // the Save As dialog, with that file's path as the initial name. A file the dialog
+    // chose and this save created or emptied is removed again when the save fails. With
+    // bReplace the document takes the saved file as its own. True when stored.
     virtual bool DoSave(const std::string& path, bool bReplace = true);
 
     // Discards the document's contents (the default has none to discard).

@@ -2,7 +2,9 @@
 // The file prompt of Open and Save As: Qt's own (non-native) file dialog, set up the way the
 // program's prompts are: the title from the string table, one file type "All Files (*.*)"
 // that lists every file, the replace question in the Save form, and at most
-// AFX_MAX_PATH_CHARS characters of path.
+// AFX_MAX_PATH_CHARS characters of path. The dialog keeps no state of its own between
+// prompts or runs (nothing in the user's configuration folder) and names the files it
+// lists by their names alone, opening none of them.
 
 #include <memory>
 #include <string>

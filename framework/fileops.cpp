@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "framework/ids.h"
+#include "framework/ini.h"
 
 namespace afx {
 
@@ -62,12 +63,16 @@ FileResult Fail(int nErrno, FileStep step) {
     return {AfxFileMessageId(nErrno, step), nErrno};
 }
 
-int OpenRetry(const char* path, int flags, mode_t mode = 0) {
-    int fd;
-    do {
-        fd = ::open(path, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+SaveOpenHook g_saveOpenHook = nullptr;
+
+// The Save As dialog's last yes to its replace question.
+struct ReplaceAgreement {
+    std::string path;
+    FileId file;
+};
+std::optional<ReplaceAgreement>& Agreement() {
+    static std::optional<ReplaceAgreement> agreement;
+    return agreement;
 }
 
 // Closes and tells whether the close succeeded; EINTR still closes the descriptor on Linux.
@@ -160,6 +165,14 @@ unsigned AfxFileMessageId(int nErrno, FileStep step) {
     return bRead ? AFX_IDP_FILE_GENERIC_READ : AFX_IDP_FILE_GENERIC_WRITE;
 }
 
+int AfxOpenRetry(const char* path, int flags, mode_t mode) {
+    int fd;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 std::string AfxFullPath(std::string_view name) {
     if (name.empty())
         return std::string(name);
@@ -244,7 +257,7 @@ FileResult AfxOpenForLoad(const std::string& path) {
 
     // Without blocking and without taking a terminal, in case something else has been put
     // at the name since the look.
-    const int fd = OpenRetry(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = AfxOpenRetry(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return Fail(errno, FileStep::Load);
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -264,6 +277,35 @@ FileResult AfxOpenForLoad(const std::string& path) {
     return {};
 }
 
+std::optional<FileId> AfxFileId(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+void AfxAgreeToReplace(const std::string& path, FileId file) {
+    Agreement() = ReplaceAgreement{AfxFullPath(path), file};
+}
+
+void AfxClearReplaceAgreement() {
+    Agreement().reset();
+}
+
+std::optional<FileId> AfxTakeReplaceAgreement(const std::string& path) {
+    std::optional<ReplaceAgreement> agreement;
+    agreement.swap(Agreement());
+    if (!agreement || agreement->path != AfxFullPath(path))
+        return std::nullopt;
+    return agreement->file;
+}
+
+SaveOpenHook AfxSetSaveOpenHook(SaveOpenHook hook) {
+    const SaveOpenHook previous = g_saveOpenHook;
+    g_saveOpenHook = hook;
+    return previous;
+}
+
 FileState AfxFileState(const std::string& path) {
     FileState state;
     struct stat st {};
@@ -276,7 +318,8 @@ FileState AfxFileState(const std::string& path) {
     return state;
 }
 
-FileResult AfxCreateForSave(const std::string& path, bool& bCreatedOrEmptied) {
+FileResult AfxCreateForSave(const std::string& path, bool& bCreatedOrEmptied,
+                            std::optional<FileId> replaceAgreed) {
     bCreatedOrEmptied = false;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
@@ -289,15 +332,17 @@ FileResult AfxCreateForSave(const std::string& path, bool& bCreatedOrEmptied) {
     // Create it new, or open the one that is there; O_EXCL tells which of the two happened.
     // The file is emptied only once the lock below is held, so a file that another program
     // is using is never cut short.
+    if (g_saveOpenHook != nullptr)
+        g_saveOpenHook(path);
     const int nFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = -1;
     bool bCreated = false;
     for (int nTry = 0; nTry < 8 && fd < 0; ++nTry) {
-        fd = OpenRetry(path.c_str(), nFlags | O_CREAT | O_EXCL, 0666);
+        fd = AfxOpenRetry(path.c_str(), nFlags | O_CREAT | O_EXCL, 0666);
         if (fd >= 0) {
             bCreated = true;
         } else if (errno == EEXIST) {
-            fd = OpenRetry(path.c_str(), nFlags);
+            fd = AfxOpenRetry(path.c_str(), nFlags);
             if (fd < 0 && errno != ENOENT) // ENOENT: removed meanwhile; try again
                 return Fail(errno, FileStep::Create);
         } else {
@@ -320,6 +365,19 @@ FileResult AfxCreateForSave(const std::string& path, bool& bCreatedOrEmptied) {
         return Fail(nError, FileStep::Create);
     }
     if (!bCreated) {
+        // Look again at what is open, now that nobody who locks may write it: data that came
+        // since the caller's look is not the caller's to throw away.
+        if (::fstat(fd, &st) != 0) {
+            const int nError = errno;
+            ::close(fd);
+            return Fail(nError, FileStep::Create);
+        }
+        if (st.st_size > 0 && replaceAgreed != FileId{st.st_dev, st.st_ino}) {
+            ::close(fd);
+            FileResult result;
+            result.bHoldsData = true;
+            return result;
+        }
         int nResult;
         do {
             nResult = ::ftruncate(fd, 0);
@@ -352,7 +410,8 @@ std::string AfxFormatMessage(std::string_view message, std::string_view path) {
 }
 
 void AfxAddToRecentFileList(RecentFileList& list, const std::string& path) {
-    if (path.empty() || path.find_first_of(std::string_view("\n\0", 2)) != std::string::npos)
+    if (path.empty() || path.find_first_of(std::string_view("\n\0", 2)) != std::string::npos ||
+        CIniDocument::Trim(path).size() != path.size())
         return;
     std::size_t nFrom = list.size() - 1; // not listed: the last entry drops out
     for (std::size_t i = 0; i < list.size(); ++i) {

@@ -5,18 +5,42 @@
 // No Qt here; the document and application classes call these.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include <sys/types.h>
 
 namespace afx {
 
 // Outcome of a file operation: 0 for success, otherwise the string id of the message to show
 // (AFX_IDP_FILE_NOT_FOUND, ...), whose "%1" is replaced by the full path.
+// bHoldsData: Save found data in a file that the user did not agree to replace; the file
+// was left whole and nothing is reported (such a Save goes through Save As).
 struct FileResult {
     unsigned nMessageId = 0;
     int nErrno = 0;
-    explicit operator bool() const { return nMessageId == 0; }
+    bool bHoldsData = false;
+    explicit operator bool() const { return nMessageId == 0 && !bHoldsData; }
 };
+
+// Which file a name stands for (links followed): its device and inode. A file replaced
+// under the same name is another file.
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const FileId&) const = default;
+};
+// The file at path now; nullopt when there is none.
+std::optional<FileId> AfxFileId(const std::string& path);
+
+// The Save As dialog's replace question. The dialog records the file that was at the chosen
+// name when it asked and the user said yes; a Save empties a file that holds data only when
+// it is still that file. Clearing forgets it; taking it hands it over once, for the full
+// path that the dialog gave (nullopt for any other name or when none was recorded).
+void AfxAgreeToReplace(const std::string& path, FileId file);
+void AfxClearReplaceAgreement();
+std::optional<FileId> AfxTakeReplaceAgreement(const std::string& path);
 
 // The step of a file command at which a failure happened: the sharing-violation row has a
 // message of its own for each.
@@ -37,6 +61,10 @@ unsigned AfxFileMessageId(int nErrno, FileStep step);
 // file that does not exist yet works, and symbolic links stay as the user named them). A
 // trailing slash stays.
 std::string AfxFullPath(std::string_view name);
+
+// open(2), tried again while a signal interrupts it. The one way this room and the
+// settings-file service open files.
+int AfxOpenRetry(const char* path, int flags, mode_t mode = 0);
 
 // The last path component (extension included).
 std::string AfxFileTitle(std::string_view path);
@@ -67,8 +95,19 @@ FileState AfxFileState(const std::string& path);
 // remove it again. Something that is not a regular file (a directory, a pipe, a device) is
 // refused with the generic write message before it is opened. The file is emptied only
 // after an exclusive advisory lock on it is taken (no sharing): a file that another program
-// holds locked is left whole and gives the sharing-violation message.
-FileResult AfxCreateForSave(const std::string& path, bool& bCreatedOrEmptied);
+// holds locked is left whole and gives the sharing-violation message. With the lock held the
+// open file is looked at again: one that holds data is emptied only when it is the file
+// replaceAgreed names, otherwise it is left whole and the result says bHoldsData (data can
+// arrive between any earlier look and the open, from another program or a file created
+// at the name meanwhile).
+FileResult AfxCreateForSave(const std::string& path, bool& bCreatedOrEmptied,
+                            std::optional<FileId> replaceAgreed = std::nullopt);
+
+// For tests only: called by AfxCreateForSave after its checks, right before it opens the
+// file, with the path: the moment at which another program may change what is there.
+using SaveOpenHook = void (*)(const std::string& path);
+// Installs the hook (nullptr removes it); returns the previous one.
+SaveOpenHook AfxSetSaveOpenHook(SaveOpenHook hook);
 
 // Replaces "%1" in a message by the path, as plain text (never a format string).
 std::string AfxFormatMessage(std::string_view message, std::string_view path);
@@ -76,8 +115,10 @@ std::string AfxFormatMessage(std::string_view message, std::string_view path);
 // The recent-file list: four places, most recent first.
 using RecentFileList = std::array<std::string, 4>;
 // Moves an entry equal to path (letter for letter) to the front, or pushes path in front and
-// drops the fourth. An empty path, or one holding a line feed or NUL byte (which the
-// settings file, one line per entry, cannot hold), leaves the list as it is.
+// drops the fourth. A path that the settings file would not give back as written leaves
+// the list as it is: an empty one, one holding a line feed or NUL byte (the file has one
+// line per entry), and one with blanks at either end (which a read trims off, so that the
+// list would name another file).
 void AfxAddToRecentFileList(RecentFileList& list, const std::string& path);
 
 // Save As's initial name when the document has no path: the first 8 characters of the title

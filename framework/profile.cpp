@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -13,6 +18,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "framework/fileops.h"
 
 namespace afx {
 
@@ -41,6 +48,12 @@ public:
     ~CFd() { Reset(); }
     int Get() const { return m_fd; }
     bool IsOpen() const { return m_fd >= 0; }
+    // Gives the descriptor up without closing it.
+    int Release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     void Reset(int fd = -1) {
         if (m_fd >= 0)
             ::close(m_fd);
@@ -57,14 +70,6 @@ public:
 private:
     int m_fd;
 };
-
-int OpenRetry(const char* path, int flags, mode_t mode = 0) {
-    int fd;
-    do {
-        fd = ::open(path, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
 
 // "/a/b/c" -> "/a/b"; "c" -> "."; "/c" -> "/".
 std::string FolderOf(const std::string& path) {
@@ -107,7 +112,7 @@ enum class LoadResult { Loaded, Missing, Refused };
 // put in its place never hangs the program.
 LoadResult LoadText(const std::string& path, std::string& text, struct stat* pStat = nullptr) {
     text.clear();
-    CFd fd(OpenRetry(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    CFd fd(AfxOpenRetry(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.IsOpen())
         return errno == ENOENT ? LoadResult::Missing : LoadResult::Refused;
     struct stat st {};
@@ -183,29 +188,79 @@ void RemoveStaleTemps(const std::string& folder, const std::string& name) {
 }
 
 void SyncFolder(const std::string& folder) {
-    CFd fd(OpenRetry(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    CFd fd(AfxOpenRetry(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.IsOpen())
         ::fsync(fd.Get()); // a file system that cannot sync a folder still has the rename
 }
 
-// Takes the exclusive lock on "<path>.lock", waiting for other writers. The lock goes with
-// the descriptor, so a writer that dies releases it.
+// What a helper thread that waits for the lock and the writer that started it share.
+struct LockWait {
+    std::mutex mutex;
+    std::condition_variable cvDone;
+    bool bDone = false;      // the helper's flock returned
+    bool bAbandoned = false; // the writer stopped waiting; the helper owns the descriptor
+    int nResult = -1;
+};
+
+// Takes the exclusive lock on the open lock file, waiting at most kProfileLockWait for a
+// writer that holds it. The wait is a blocking flock in a helper thread, so that waiting
+// writers take turns as the system hands the lock on; when the time is up the helper is
+// left to take the lock and drop it again, and the descriptor is its to close.
+bool LockWithin(CFd& fdLock) {
+    int nResult;
+    do {
+        nResult = ::flock(fdLock.Get(), LOCK_EX | LOCK_NB);
+    } while (nResult != 0 && errno == EINTR);
+    if (nResult == 0)
+        return true;
+    if (errno != EWOULDBLOCK)
+        return false;
+
+    const auto wait = std::make_shared<LockWait>();
+    const int fd = fdLock.Get();
+    try {
+        std::thread([wait, fd] {
+            int nLocked;
+            do {
+                nLocked = ::flock(fd, LOCK_EX);
+            } while (nLocked != 0 && errno == EINTR);
+            const std::lock_guard<std::mutex> guard(wait->mutex);
+            if (wait->bAbandoned) {
+                ::close(fd); // drops the lock again
+                return;
+            }
+            wait->bDone = true;
+            wait->nResult = nLocked;
+            wait->cvDone.notify_one();
+        }).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    std::unique_lock<std::mutex> guard(wait->mutex);
+    if (wait->cvDone.wait_for(guard, kProfileLockWait, [&] { return wait->bDone; }))
+        return wait->nResult == 0;
+    wait->bAbandoned = true;
+    fdLock.Release();
+    errno = EWOULDBLOCK;
+    return false;
+}
+
+// Takes the exclusive lock on "<path>.lock" (see LockWithin). The lock goes with the
+// descriptor, so a writer that dies releases it. The lock file is never reached through a
+// symbolic link: one planted there would have the program create or open whatever it
+// points to, so a link there fails the write.
 bool Lock(const std::string& path, CFd& fdLock) {
     const std::string lockPath = path + ".lock";
-    const int nFlags = O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    fdLock.Reset(OpenRetry(lockPath.c_str(), O_RDWR | nFlags, 0600));
+    const int nFlags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    fdLock.Reset(AfxOpenRetry(lockPath.c_str(), O_RDWR | nFlags, 0600));
     if (!fdLock.IsOpen() && errno == EACCES)
-        fdLock.Reset(OpenRetry(lockPath.c_str(), O_RDONLY | nFlags, 0600));
+        fdLock.Reset(AfxOpenRetry(lockPath.c_str(), O_RDONLY | nFlags, 0600));
     if (!fdLock.IsOpen())
         return false;
     struct stat st {};
     if (::fstat(fdLock.Get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    int nResult;
-    do {
-        nResult = ::flock(fdLock.Get(), LOCK_EX);
-    } while (nResult != 0 && errno == EINTR);
-    return nResult == 0;
+    return LockWithin(fdLock);
 }
 
 // Writes text to a new temporary file in folder and renames it over target. The old file
@@ -313,7 +368,6 @@ bool AfxWriteProfileStrings(const std::string& path, std::span<const ProfileWrit
     CFd fdLock;
     if (!Lock(path, fdLock) || !PassStep(ProfileStep::Locked))
         return false;
-    RemoveStaleTemps(folder, NameOf(path));
 
     // A settings file that is a symbolic link (kept with other configuration elsewhere)
     // stays a link: its target is what gets replaced.
@@ -326,6 +380,9 @@ bool AfxWriteProfileStrings(const std::string& path, std::span<const ProfileWrit
         target = pszReal;
         std::free(pszReal);
     }
+    // Temporary files are made beside the file that is replaced, the link's target for a
+    // link; that is where a writer killed before its rename leaves one.
+    RemoveStaleTemps(FolderOf(target), NameOf(target));
 
     std::string oldText;
     struct stat stOld {};

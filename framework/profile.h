@@ -8,6 +8,7 @@
 // under an advisory lock held across read-modify-write, so a crash or a second copy of the
 // program never leaves a torn or half-written file.
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -21,6 +22,11 @@ namespace afx {
 // A settings file larger than this is taken as damaged: reading it gives the defaults and
 // writing leaves it as it is (returns false). The file holds a handful of short lines.
 inline constexpr std::size_t kMaxProfileBytes = 4 * 1024 * 1024;
+
+// How long a write waits for another writer's lock before it gives up (and fails, leaving
+// the file as it is). Another copy of the program holds the lock for a few milliseconds;
+// a lock held longer belongs to something that does not let go.
+inline constexpr std::chrono::seconds kProfileLockWait{3};
 
 // $XDG_CONFIG_HOME/<fileName>, or ~/.config/<fileName> when XDG_CONFIG_HOME is unset or
 // not absolute. Without a usable $HOME, the account's home folder stands for "~"; with none
@@ -53,11 +59,16 @@ struct ProfileWrite {
 // cannot be written; callers at exit ignore that, as the program ends normally either way.
 //
 // How: the folder is created (mode 0700, as for any per-user configuration folder) when it
-// is missing; an exclusive advisory lock is taken on "<path>.lock" beside the file and held
+// is missing; an exclusive advisory lock is taken on "<path>.lock" beside the file (waiting
+// at most kProfileLockWait for another writer; never through a symbolic link) and held
 // across reading, changing and replacing it, so concurrent writers never lose each other's
 // keys; the new text goes to a temporary file in the same folder, which is synced, given the
-// old file's permissions (0600 for a new file) and renamed over the old one; then the folder
-// is synced. A settings file that is a symbolic link is written where the link points.
+// old file's permissions and owner (0600 for a new file) and renamed over the old one; then
+// the folder is synced. A settings file that is a symbolic link is written where the link
+// points, and its temporary file is made there. Temporary files that a writer killed before
+// its rename left behind are removed by the next write. Replacing the file gives it a new
+// inode: extended attributes of the old file are not carried over, and a hard link to the
+// old file keeps the old contents.
 //
 // Nothing is written and false is returned when any write cannot be stored as a line of the
 // file (CIniDocument::IsStorable: a name with a line break, for instance), when the old file

@@ -6,23 +6,39 @@
 // real failure of the file system, the recent-file commands, and the hourglass around the
 // document's loading and storing.
 
+#include <QApplication>
 #include <QCursor>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/mainfrm.h"
 #include "app/pelkdoc.h"
 #include "framework/doc.h"
 #include "framework/doctempl.h"
+#include "framework/filedlg.h"
+#include "framework/fileops.h"
 #include "tests/app/app_fixture.h"
 
 using namespace pelk::test;
@@ -40,7 +56,10 @@ bool HourglassShows() {
 
 // The file prompt and the message boxes as a script: each prompt takes the next answer
 // (none left, or nullopt: the user cancels) and is recorded with its initial name, title
-// and form; each box is recorded with whether the hourglass showed over it.
+// and form; each box is recorded with whether the hourglass showed over it. A Save answer
+// naming a file that is there stands for the user's yes to the dialog's replace question,
+// which the dialog records as the real one does; afterAnswer then runs, as another program
+// acting between the dialog's look and the Save.
 struct PromptCall {
     std::string initialName;
     unsigned nIDSTitle;
@@ -67,6 +86,14 @@ public:
                     return false;
                 }
                 name = *answer;
+                if (!bOpen) {
+                    if (const std::optional<afx::FileId> file = afx::AfxFileId(name)) {
+                        afx::AfxAgreeToReplace(name, *file);
+                    }
+                }
+                if (afterAnswer) {
+                    afterAnswer(name);
+                }
                 return true;
             });
         m_previousBox = AfxSetMessageBoxProc(
@@ -87,6 +114,7 @@ public:
 
     std::vector<PromptCall> prompts;
     std::vector<BoxCall> boxes;
+    std::function<void(const std::string&)> afterAnswer;
 
 private:
     std::deque<std::optional<std::string>> m_answers;
@@ -391,6 +419,150 @@ const FailureRow kFailures[] = {
     {"save file locked by another", true, HeldByAnother, kSaveSharing, false},
 };
 
+// A hang turned into a failure: when the watched work has not come back within the limit,
+// the test program says so and ends, instead of stopping the whole test run for good.
+class Watchdog {
+public:
+    explicit Watchdog(std::string what, std::chrono::seconds limit = std::chrono::seconds(30))
+        : m_thread([this, what = std::move(what), limit] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_cvDone.wait_for(lock, limit, [this] { return m_bDone; })) {
+                  std::fprintf(stderr, "FAIL: %s did not come back within %lld s: it hangs\n",
+                               what.c_str(), static_cast<long long>(limit.count()));
+                  std::_Exit(1);
+              }
+          }) {}
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+    ~Watchdog() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_bDone = true;
+        }
+        m_cvDone.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cvDone;
+    bool m_bDone = false;
+    std::thread m_thread;
+};
+
+// Runs act on the next file dialog shown modally, from within the dialog's own loop.
+void WhenDialogShows(std::function<void(QFileDialog&)> act) {
+    auto* pTimer = new QTimer;
+    pTimer->setInterval(10);
+    QObject::connect(pTimer, &QTimer::timeout, pTimer, [pTimer, act = std::move(act)] {
+        if (auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            pTimer->stop();
+            pTimer->deleteLater();
+            act(*pDialog);
+        }
+    });
+    pTimer->start();
+}
+
+// A child process holding a write lease on a file: whoever opens the file waits until the
+// holder lets go, which this one never does, or until the system breaks the lease (after
+// /proc/sys/fs/lease-break-time, 45 s by default). Reading such a file hangs.
+class LeaseHolder {
+public:
+    explicit LeaseHolder(const std::string& path) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            return;
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL); // ends with the test, however that ends
+            ::signal(SIGIO, SIG_IGN);           // the notice that somebody wants the file
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            const char ok = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0 ? '1' : '0';
+            (void)!::write(fds[1], &ok, 1);
+            for (;;) {
+                ::pause();
+            }
+        }
+        ::close(fds[1]);
+        char ok = '0';
+        if (m_pid > 0 && ::read(fds[0], &ok, 1) == 1) {
+            m_bHeld = ok == '1';
+        }
+        ::close(fds[0]);
+    }
+    LeaseHolder(const LeaseHolder&) = delete;
+    LeaseHolder& operator=(const LeaseHolder&) = delete;
+    ~LeaseHolder() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool Held() const { return m_bHeld; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_bHeld = false;
+};
+
+// The names of the files in a folder that were opened while the watch was on (the folder
+// itself, which a listing opens, not counted).
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::string& folder)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        m_bReady = m_fd >= 0 && ::inotify_add_watch(m_fd, folder.c_str(), IN_OPEN) >= 0;
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    ~OpenWatch() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    bool Ready() const { return m_bReady; }
+    QStringList Opened() const {
+        QStringList names;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t nRead = ::read(m_fd, buffer, sizeof buffer);
+            if (nRead <= 0) {
+                break;
+            }
+            for (ssize_t nPos = 0; nPos < nRead;) {
+                const auto* pEvent = reinterpret_cast<const inotify_event*>(buffer + nPos);
+                if (pEvent->len > 0) {
+                    names << QString::fromUtf8(pEvent->name);
+                }
+                nPos += static_cast<ssize_t>(sizeof(inotify_event) + pEvent->len);
+            }
+        }
+        names.removeDuplicates();
+        return names;
+    }
+
+private:
+    int m_fd;
+    bool m_bReady = false;
+};
+
+// The file dialog of Open shown on a folder, with what its file-system model says of a file
+// there once it has looked at it.
+struct ShownFolder {
+    std::unique_ptr<QFileDialog> pDialog;
+    QFileSystemModel* pModel = nullptr;
+};
+ShownFolder ShowOpenDialogOn(const QString& folder) {
+    ShownFolder shown;
+    shown.pDialog = afx::AfxMakeFileDialog(nullptr, AFX_IDS_OPENFILE, true, std::string());
+    shown.pDialog->setDirectory(folder);
+    shown.pDialog->show();
+    shown.pModel = shown.pDialog->findChild<QFileSystemModel*>();
+    return shown;
+}
+
 // A document that tells what its loading and storing saw, and can fail while doing it.
 class CProbeDoc : public CPelkDoc {
     DECLARE_DYNCREATE(CProbeDoc)
@@ -417,6 +589,176 @@ class FileCommandsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // First of the tests that show Qt's own dialog: Qt reads where its state file lies only
+    // once in a process, at the first dialog.
+    void fileDialogsLeaveAPipeAsQtProjectConfAlone() {
+        PelkRun run;
+        Folder dir;
+        QVERIFY(::mkdir(run.ConfigDir().c_str(), 0700) == 0);
+        const std::string pipe = run.ConfigDir() + "/QtProject.conf";
+        QVERIFY(::mkfifo(pipe.c_str(), 0600) == 0);
+        const std::string saved = dir / "dipole";
+        run.Run([&] {
+            const AfxFilePromptProc recorder = AfxSetFilePromptProc({}); // the real dialogs
+            {
+                Watchdog watchdog("Open and Save As with a pipe as QtProject.conf");
+                WhenDialogShows([](QFileDialog& dialog) { dialog.reject(); });
+                Press(Qt::Key_O);
+                WhenDialogShows([](QFileDialog& dialog) { dialog.reject(); });
+                Press(Qt::Key_S);
+                WhenDialogShows([&](QFileDialog& dialog) {
+                    // Typed into the name field, as the user does.
+                    auto* pName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    QVERIFY(pName != nullptr);
+                    pName->setText(Q(saved));
+                    static_cast<QDialog&>(dialog).accept(); // as the Save button does
+                });
+                Press(Qt::Key_S);
+            }
+            AfxSetFilePromptProc(recorder);
+            QCOMPARE(Q(Doc().path), Q(saved));
+            MainWindow()->close();
+        });
+        struct stat st {};
+        QVERIFY(::lstat(pipe.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+        // Beside the program's own settings file and its lock, nothing was made.
+        const QString settings = QFileInfo(Q(run.SettingsPath())).fileName();
+        QStringList listing = Listing(run.ConfigDir());
+        listing.sort();
+        QStringList expected{QStringLiteral("QtProject.conf"), settings, settings + ".lock"};
+        expected.sort();
+        QCOMPARE(listing, expected);
+    }
+
+    void fileDialogNamesTypesWithoutReadingFiles() {
+        PelkRun run; // the program's strings
+        Folder dir;
+        QVERIFY(::mkfifo((dir / "pipe").c_str(), 0644) == 0);
+        // Without an extension: only its content would say it is a PDF document.
+        QVERIFY(WriteFile(dir / "pdf-without-extension", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n"));
+        QVERIFY(WriteFile(dir / "leased-notes", "whoever opens this waits"));
+        LeaseHolder lease(dir / "leased-notes");
+        OpenWatch watch(dir.Path());
+        QVERIFY(watch.Ready());
+        {
+            Watchdog watchdog("the Open dialog on a folder with a pipe and a leased file");
+            ShownFolder shown = ShowOpenDialogOn(Q(dir.Path()));
+            QVERIFY(shown.pModel != nullptr);
+            for (const char* name : {"pdf-without-extension", "leased-notes", "pipe"}) {
+                const QModelIndex index = shown.pModel->index(Q(dir / name));
+                QVERIFY2(index.isValid(), name);
+                QTRY_VERIFY_WITH_TIMEOUT(!shown.pModel->type(index).isEmpty(), 20000);
+            }
+            const QString pdfType =
+                shown.pModel->type(shown.pModel->index(Q(dir / "pdf-without-extension")));
+            QVERIFY2(!pdfType.contains(QStringLiteral("PDF")), qPrintable(pdfType));
+            shown.pDialog.reset();
+        }
+        QCOMPARE(watch.Opened(), QStringList());
+        if (!lease.Held()) {
+            qWarning("no lease could be taken here: the hang itself was not tried");
+        }
+    }
+
+    void fileDialogShowsProcWithoutBlocking() {
+        if (::geteuid() != 0) {
+            QSKIP("as root only: /proc/kmsg, whose read waits for kernel messages, is root's");
+        }
+        PelkRun run;
+        Watchdog watchdog("the Open dialog on /proc");
+        ShownFolder shown = ShowOpenDialogOn(QStringLiteral("/proc"));
+        QVERIFY(shown.pModel != nullptr);
+        const QModelIndex kmsg = shown.pModel->index(QStringLiteral("/proc/kmsg"));
+        QVERIFY(kmsg.isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.pModel->type(kmsg).isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shown.pModel->rowCount(shown.pModel->index(QStringLiteral("/proc"))) > 10, 20000);
+        QTest::qWait(200); // let the model take in what it gathered of every entry
+        shown.pDialog.reset();
+    }
+
+    void saveLeavesDataThatArrivesWhileItOpensTheFile() {
+        PelkRun run;
+        Folder dir;
+        const std::string own = dir / "own.txt";
+        const std::string free = dir / "free.txt";
+        QVERIFY(WriteFile(own, ""));
+        run.Run([&] {
+            Script script;
+            script.Answer(own);
+            Press(Qt::Key_O);
+            QCOMPARE(Q(Doc().path), Q(own));
+            const DocLook before = Doc();
+
+            // Save of the document's own empty file: another program writes into it between
+            // Save's look and the open. The data stays, and the Save goes to Save As with
+            // the path; cancelled, nothing changes.
+            static std::string s_target;
+            s_target = own;
+            afx::AfxSetSaveOpenHook([](const std::string& path) {
+                if (path == s_target) {
+                    std::ofstream(path, std::ios::app) << "QSO 14.2";
+                }
+            });
+            script.Cancel();
+            Press(Qt::Key_S);
+            QCOMPARE(script.prompts.size(), std::size_t{2});
+            QCOMPARE(Q(script.prompts[1].initialName), Q(own));
+            QCOMPARE(Q(ReadFile(own)), QStringLiteral("QSO 14.2"));
+            QVERIFY(Doc() == before);
+            QVERIFY(script.boxes.empty());
+            afx::AfxSetSaveOpenHook(nullptr);
+
+            // Save As of a name that is free when the dialog looks; another program makes the
+            // file, with data, before the Save opens it. The data stays; Save As again.
+            script.afterAnswer = [&](const std::string& name) {
+                if (name == free) {
+                    WriteFile(free, "73");
+                }
+            };
+            script.Answer(free);
+            script.Cancel();
+            MainFrame()->OnCommand(ID_FILE_SAVE_AS, CN_COMMAND);
+            script.afterAnswer = nullptr;
+            QCOMPARE(script.prompts.size(), std::size_t{4});
+            QCOMPARE(Q(script.prompts[3].initialName), Q(free));
+            QCOMPARE(Q(ReadFile(free)), QStringLiteral("73"));
+            QVERIFY(Doc() == before);
+            QVERIFY(script.boxes.empty());
+
+            // Chosen again, the dialog has asked about that very file: emptied now.
+            script.Answer(free);
+            MainFrame()->OnCommand(ID_FILE_SAVE_AS, CN_COMMAND);
+            QCOMPARE(Look(free).size, off_t{0});
+            QCOMPARE(Q(Doc().path), Q(free));
+            QVERIFY(script.boxes.empty());
+            MainWindow()->close();
+        });
+    }
+
+    void pathWithBlanksAtItsEndStaysOutOfTheRecentList() {
+        PelkRun run;
+        Folder dir;
+        const std::string path = dir / "  sp  ";
+        run.WriteSettings("[Recent File List]\nFile1=/home/ham/a.txt\n");
+        run.Run([&] {
+            Script script;
+            script.Answer(path);
+            Press(Qt::Key_S);
+            // Saved under exactly that name, and the document's; the list, whose file would
+            // give back "  sp" for it, does not take it.
+            QCOMPARE(Look(path).size, off_t{0});
+            QCOMPARE(Q(Doc().path), Q(path));
+            QCOMPARE(Q(Doc().title), QStringLiteral("  SP  "));
+            QCOMPARE(Recent(), QStringLiteral("/home/ham/a.txt|||"));
+            QVERIFY(script.boxes.empty());
+            MainWindow()->close();
+        });
+        QCOMPARE(Q(run.ReadSettings().value_or("")),
+                 QStringLiteral("[Recent File List]\nFile1=/home/ham/a.txt\n"));
+        QVERIFY(!Look(dir / "  sp").bExists);
+    }
+
     void saveOfTheNewDocument() {
         PelkRun run;
         Folder dir;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -93,6 +95,34 @@ TEST_F(WholeFile, RefusesWhatIsNotARegularFile) {
     ASSERT_EQ(::lstat(pipe.c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
     EXPECT_EQ(Entries().size(), 4u); // nothing left behind
+}
+
+TEST_F(WholeFile, ClearsWhatKilledWritersLeftAndKeepsTheOwner) {
+    const std::string path = Path("map.svg");
+    Write(path, "old");
+    // A writer killed before its rename leaves its temporary file; a live one holds its own
+    // locked.
+    Write(Path(".pelk-svg-Kd93xa"), "<svg half");
+    const std::string live = Path(".pelk-svg-L1ve00");
+    Write(live, "<svg in progress");
+    const int liveFd = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(liveFd, 0);
+    ASSERT_EQ(::flock(liveFd, LOCK_EX), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
+
+    ASSERT_EQ(WriteWholeFile(path, "new"), "");
+    ::close(liveFd);
+    EXPECT_EQ(Read(path), "new");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".pelk-svg-L1ve00", "map.svg"}));
+    if (root) {
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, 65534u);
+        EXPECT_EQ(status.st_gid, 65534u);
+    }
 }
 
 TEST_F(WholeFile, FailureLeavesNothing) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -416,7 +417,8 @@ TEST(SaveSuccess, EmptiesAnExistingFileAndKeepsItsPermissions) {
     const std::string link = dir / "link";
     ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
     bool bCreatedOrEmptied = false;
-    ASSERT_TRUE(afx::AfxCreateForSave(link, bCreatedOrEmptied));
+    // The user agreed to replace this file.
+    ASSERT_TRUE(afx::AfxCreateForSave(link, bCreatedOrEmptied, afx::AfxFileId(path)));
     EXPECT_TRUE(bCreatedOrEmptied);
     EXPECT_EQ(ReadFile(path), "");
     struct stat st {};
@@ -424,6 +426,94 @@ TEST(SaveSuccess, EmptiesAnExistingFileAndKeepsItsPermissions) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// --- Data that arrives while Save opens the file -----------------------------------------
+
+// What another program does at the name between the caller's look and the open.
+using Meddle = void (*)(const std::string& path);
+Meddle g_meddle = nullptr;
+void RunMeddle(const std::string& path) {
+    if (g_meddle != nullptr)
+        g_meddle(path);
+}
+
+void AppendData(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "QSO 14.2\n", 9), 9);
+    ::close(fd);
+}
+void ReplaceByAnotherFile(const std::string& path) {
+    const std::string other = path + ".new";
+    ASSERT_TRUE(WriteFile(other, "QSO 14.2\n"));
+    ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+}
+
+struct ArrivingCase {
+    const char* name;
+    const char* before; // the file at the caller's look; nullptr: none
+    bool bAgreed;       // the user agreed to replace the file that was there
+    Meddle meddle;      // what happens before the open
+    bool bEmptied;      // whether Save may empty what it finds
+};
+
+const ArrivingCase kArriving[] = {
+    {"data_appended_to_the_empty_file", "", false, AppendData, false},
+    {"file_made_with_data_at_a_free_name", nullptr, false, AppendData, false},
+    {"agreed_file_gets_more_data", "log", true, AppendData, true},
+    {"agreed_file_replaced_by_another", "log", true, ReplaceByAnotherFile, false},
+    {"nothing_arrives_at_the_empty_file", "", false, nullptr, true},
+};
+
+class SaveWhileDataArrives : public ::testing::TestWithParam<ArrivingCase> {};
+
+TEST_P(SaveWhileDataArrives, EmptiesOnlyWhatTheUserAgreedTo) {
+    const ArrivingCase& c = GetParam();
+    ScratchDir dir;
+    const std::string path = dir / "log.txt";
+    if (c.before != nullptr) {
+        ASSERT_TRUE(WriteFile(path, c.before));
+    }
+    const std::optional<afx::FileId> agreed =
+        c.bAgreed ? afx::AfxFileId(path) : std::optional<afx::FileId>();
+    g_meddle = c.meddle;
+    afx::AfxSetSaveOpenHook(&RunMeddle);
+    bool bCreatedOrEmptied = true;
+    const FileResult result = afx::AfxCreateForSave(path, bCreatedOrEmptied, agreed);
+    afx::AfxSetSaveOpenHook(nullptr);
+    g_meddle = nullptr;
+    const std::string after = ReadFile(path);
+    if (c.bEmptied) {
+        EXPECT_TRUE(result) << result.nMessageId;
+        EXPECT_EQ(after, "");
+    } else {
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(result.bHoldsData);
+        EXPECT_EQ(result.nMessageId, 0u); // nothing to tell: the Save goes through Save As
+        EXPECT_FALSE(bCreatedOrEmptied);
+        EXPECT_NE(after, "");
+        EXPECT_EQ(after.substr(after.size() - 9), "QSO 14.2\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveWhileDataArrives, ::testing::ValuesIn(kArriving),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReplaceAgreement, IsHandedOverOnceForItsOwnPath) {
+    ScratchDir dir;
+    const std::string path = dir / "a.txt";
+    ASSERT_TRUE(WriteFile(path, "a"));
+    const std::optional<afx::FileId> id = afx::AfxFileId(path);
+    ASSERT_TRUE(id.has_value());
+    afx::AfxAgreeToReplace(path, *id);
+    EXPECT_EQ(afx::AfxTakeReplaceAgreement(dir / "b.txt"), std::nullopt);
+    afx::AfxAgreeToReplace(path, *id);
+    EXPECT_EQ(afx::AfxTakeReplaceAgreement(dir / "sub/../a.txt"), id); // the same full path
+    EXPECT_EQ(afx::AfxTakeReplaceAgreement(path), std::nullopt);       // taken already
+    afx::AfxAgreeToReplace(path, *id);
+    afx::AfxClearReplaceAgreement();
+    EXPECT_EQ(afx::AfxTakeReplaceAgreement(path), std::nullopt);
 }
 
 // --- File state for Save ---------------------------------------------------------------
@@ -560,6 +650,13 @@ const RecentCase kRecent[] = {
     {"gap_moves_down_too", {"", "/b", "", ""}, "/n", {"/n", "", "/b", ""}},
     {"empty_path_ignored", {"/a", "/b", "", ""}, "", {"/a", "/b", "", ""}},
     {"line_feed_ignored", {"/a", "", "", ""}, "/x\ny", {"/a", "", "", ""}},
+    // The settings file trims the blanks at a value's ends: these would come back as another
+    // name.
+    {"trailing_blanks_ignored", {"/a", "", "", ""}, "/dir/  sp  ", {"/a", "", "", ""}},
+    {"trailing_tab_ignored", {"/a", "", "", ""}, "/dir/x\t", {"/a", "", "", ""}},
+    {"trailing_carriage_return_ignored", {"/a", "", "", ""}, "/dir/x\r", {"/a", "", "", ""}},
+    {"leading_blank_ignored", {"/a", "", "", ""}, " /dir/x", {"/a", "", "", ""}},
+    {"inner_blanks_kept", {"/a", "", "", ""}, "/dir/  sp", {"/dir/  sp", "/a", "", ""}},
 };
 
 class RecentFileList : public ::testing::TestWithParam<RecentCase> {};

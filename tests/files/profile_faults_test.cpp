@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <optional>
 #include <random>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -376,6 +378,122 @@ TEST_P(ProfileCrash, LeavesOldOrNewNeverAMix) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileCrash, ::testing::ValuesIn(kCrashes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A copy killed in the middle of its write to a settings file that is a symbolic link: its
+// temporary file lies beside the link's target, and the next write clears it there.
+TEST(ProfileCrashThroughALink, NextWriteClearsTheTemporaryBesideTheTarget) {
+    ScratchDir dir;
+    const std::string dotfiles = dir / "dotfiles";
+    const std::string config = dir / "config";
+    ASSERT_EQ(::mkdir(dotfiles.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(config.c_str(), 0755), 0);
+    const std::string target = dotfiles + "/pelk-settings.ini";
+    const std::string path = config + "/pelk.ini";
+    ASSERT_TRUE(WriteFile(target, kOld));
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    const std::string verdict = RunInChild([&]() -> std::string {
+        g_crashStep = ProfileStep::TempWritten;
+        afx::AfxSetProfileHook(&CrashAtStep);
+        AfxWriteProfileStrings(path, kNewWrites);
+        return "the write went through without reaching its crash point";
+    });
+    ASSERT_TRUE(verdict.starts_with("child killed by signal")) << verdict;
+    ASSERT_TRUE(HasTemporaryFiles(dotfiles)) << ListDir(dotfiles);
+
+    const ProfileWrite pages[] = {{"Settings", "PreviewPages", "8"}};
+    ASSERT_TRUE(AfxWriteProfileStrings(path, pages));
+    EXPECT_EQ(AfxReadProfileString(path, "Settings", "PreviewPages"), "8");
+    EXPECT_EQ(ListDir(dotfiles), "pelk-settings.ini");
+    EXPECT_EQ(ListDir(config), "pelk.ini pelk.ini.lock");
+}
+
+// Another program holding the lock file's lock, as a stuck copy would.
+class HeldLock {
+public:
+    explicit HeldLock(const std::string& lockPath)
+        : m_fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        m_bHeld = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    ~HeldLock() { Release(); }
+    bool Held() const { return m_bHeld; }
+    void Release() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+    bool m_bHeld = false;
+};
+
+// A write waits a bounded time for a lock that is held, then gives up as for any failed
+// write (the file left whole); a lock let go while it waits is taken.
+TEST(ProfileHeldLock, WriteGivesUpAfterABoundedWait) {
+    ScratchDir dir;
+    const std::string path = dir / "pelk.ini";
+    ASSERT_TRUE(WriteFile(path, kOld));
+    HeldLock lock(path + ".lock");
+    ASSERT_TRUE(lock.Held());
+    std::future<bool> write =
+        std::async(std::launch::async, [&] { return AfxWriteProfileStrings(path, kNewWrites); });
+    // Far longer than the few seconds the write waits: one that would wait for good is let
+    // go here.
+    const bool bGaveUp = write.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    lock.Release();
+    EXPECT_TRUE(bGaveUp) << "the write still waited for the lock";
+    EXPECT_FALSE(write.get());
+    EXPECT_EQ(ReadFile(path), kOld);
+    EXPECT_FALSE(HasTemporaryFiles(dir.Path()));
+    // The lock is free again: the same write goes through.
+    EXPECT_TRUE(AfxWriteProfileStrings(path, kNewWrites));
+    EXPECT_EQ(ReadFile(path), NewText());
+}
+
+TEST(ProfileHeldLock, LockLetGoWhileWaitingIsTaken) {
+    ScratchDir dir;
+    const std::string path = dir / "pelk.ini";
+    ASSERT_TRUE(WriteFile(path, kOld));
+    HeldLock lock(path + ".lock");
+    ASSERT_TRUE(lock.Held());
+    std::future<bool> write =
+        std::async(std::launch::async, [&] { return AfxWriteProfileStrings(path, kNewWrites); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    lock.Release();
+    EXPECT_TRUE(write.get());
+    EXPECT_EQ(ReadFile(path), NewText());
+}
+
+// A symbolic link planted as the lock file: never followed (for root it could make a file
+// anywhere), and the write fails as any other, creating and changing nothing.
+TEST(ProfileLockLink, PlantedLinkFailsTheWrite) {
+    for (const bool bTargetExists : {false, true}) {
+        SCOPED_TRACE(bTargetExists ? "link to a file" : "link to nothing");
+        ScratchDir dir;
+        const std::string elsewhere = dir / "elsewhere";
+        ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+        const std::string planted = elsewhere + "/planted";
+        if (bTargetExists) {
+            ASSERT_TRUE(WriteFile(planted, "kept"));
+        }
+        const std::string path = dir / "pelk.ini";
+        ASSERT_TRUE(WriteFile(path, kOld));
+        ASSERT_EQ(::symlink(planted.c_str(), (path + ".lock").c_str()), 0);
+
+        EXPECT_FALSE(AfxWriteProfileStrings(path, kNewWrites));
+        EXPECT_EQ(ReadFile(path), kOld);
+        EXPECT_EQ(ListDir(elsewhere), bTargetExists ? "planted" : "");
+        if (bTargetExists) {
+            EXPECT_EQ(ReadFile(planted), "kept");
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat((path + ".lock").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(ListDir(dir.Path()), "elsewhere pelk.ini pelk.ini.lock");
+    }
+}
 
 // Several copies writing at once. Each writer sets all four places to its own round's
 // names in one write and counts its rounds in a section of its own; a reader checks every
