@@ -53,8 +53,9 @@ constexpr ErrnoRow kErrnoRows[] = {
 
 Row RowOf(int nErrno) {
     for (const ErrnoRow& entry : kErrnoRows) {
-        if (entry.nErrno == nErrno)
+        if (entry.nErrno == nErrno) {
             return entry.row;
+        }
     }
     return Row::Generic;
 }
@@ -104,15 +105,18 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t nPos, char32_t& cp) {
     } else {
         return 0;
     }
-    if (nPos + nLen > text.size())
+    if (nPos + nLen > text.size()) {
         return 0;
+    }
     for (std::size_t i = 1; i < nLen; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
+        if ((byte(i) & 0xC0) != 0x80) {
             return 0;
+        }
         cp = (cp << 6) | (byte(i) & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
         return 0;
+    }
     return nLen;
 }
 
@@ -174,18 +178,21 @@ int AfxOpenRetry(const char* path, int flags, mode_t mode) {
 }
 
 std::string AfxFullPath(std::string_view name) {
-    if (name.empty())
+    if (name.empty()) {
         return std::string(name);
+    }
     std::string full;
     if (name.front() != '/') {
         std::vector<char> cwd(4096);
         while (::getcwd(cwd.data(), cwd.size()) == nullptr) {
-            if (errno != ERANGE || cwd.size() > (1u << 20))
+            if (errno != ERANGE || cwd.size() > (1u << 20)) {
                 return std::string(name);
+            }
             cwd.resize(cwd.size() * 2);
         }
-        if (cwd[0] != '/') // "(unreachable)" and the like
+        if (cwd[0] != '/') { // "(unreachable)" and the like
             return std::string(name);
+        }
         full = cwd.data();
         full += '/';
     }
@@ -196,12 +203,14 @@ std::string AfxFullPath(std::string_view name) {
     const std::string_view path = full;
     for (std::size_t nPos = 0; nPos < path.size();) {
         std::size_t nSlash = path.find('/', nPos);
-        if (nSlash == std::string_view::npos)
+        if (nSlash == std::string_view::npos) {
             nSlash = path.size();
+        }
         const std::string_view part = path.substr(nPos, nSlash - nPos);
         if (part == "..") {
-            if (!parts.empty())
+            if (!parts.empty()) {
                 parts.pop_back();
+            }
         } else if (!part.empty() && part != ".") {
             parts.push_back(part);
         }
@@ -212,8 +221,9 @@ std::string AfxFullPath(std::string_view name) {
         result += '/';
         result += part;
     }
-    if (result.empty() || name.back() == '/')
+    if (result.empty() || name.back() == '/') {
         result += '/';
+    }
     return result;
 }
 
@@ -250,16 +260,19 @@ std::string AfxUpperCase(std::string_view text) {
 FileResult AfxOpenForLoad(const std::string& path) {
     // Look before opening: opening a device can have effects of its own.
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if (::stat(path.c_str(), &st) != 0) {
         return Fail(errno, FileStep::Load);
-    if (!S_ISREG(st.st_mode))
+    }
+    if (!S_ISREG(st.st_mode)) {
         return Fail(NotRegularError(st.st_mode), FileStep::Load);
+    }
 
     // Without blocking and without taking a terminal, in case something else has been put
     // at the name since the look.
     const int fd = AfxOpenRetry(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         return Fail(errno, FileStep::Load);
+    }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int nError = S_ISREG(st.st_mode) ? errno : NotRegularError(st.st_mode);
         ::close(fd);
@@ -272,15 +285,17 @@ FileResult AfxOpenForLoad(const std::string& path) {
         return Fail(nError, FileStep::Load);
     }
     // Loading the document reads nothing.
-    if (!CloseFd(fd))
+    if (!CloseFd(fd)) {
         return Fail(errno, FileStep::Load);
+    }
     return {};
 }
 
 std::optional<FileId> AfxFileId(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if (::stat(path.c_str(), &st) != 0) {
         return std::nullopt;
+    }
     return FileId{st.st_dev, st.st_ino};
 }
 
@@ -295,8 +310,9 @@ void AfxClearReplaceAgreement() {
 std::optional<FileId> AfxTakeReplaceAgreement(const std::string& path) {
     std::optional<ReplaceAgreement> agreement;
     agreement.swap(Agreement());
-    if (!agreement || agreement->path != AfxFullPath(path))
+    if (!agreement || agreement->path != AfxFullPath(path)) {
         return std::nullopt;
+    }
     return agreement->file;
 }
 
@@ -309,8 +325,9 @@ SaveOpenHook AfxSetSaveOpenHook(SaveOpenHook hook) {
 FileState AfxFileState(const std::string& path) {
     FileState state;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return state;
+    }
     state.bExists = true;
     state.bWritable =
         (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0;
@@ -323,8 +340,9 @@ FileResult AfxCreateForSave(const std::string& path, bool& bCreatedOrEmptied,
     bCreatedOrEmptied = false;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
+        if (!S_ISREG(st.st_mode)) {
             return Fail(NotRegularError(st.st_mode), FileStep::Create);
+        }
     } else if (errno != ENOENT) {
         return Fail(errno, FileStep::Create);
     }
@@ -332,8 +350,9 @@ FileResult AfxCreateForSave(const std::string& path, bool& bCreatedOrEmptied,
     // Create it new, or open the one that is there; O_EXCL tells which of the two happened.
     // The file is emptied only once the lock below is held, so a file that another program
     // is using is never cut short.
-    if (g_saveOpenHook != nullptr)
+    if (g_saveOpenHook != nullptr) {
         g_saveOpenHook(path);
+    }
     const int nFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = -1;
     bool bCreated = false;
@@ -343,14 +362,16 @@ FileResult AfxCreateForSave(const std::string& path, bool& bCreatedOrEmptied,
             bCreated = true;
         } else if (errno == EEXIST) {
             fd = AfxOpenRetry(path.c_str(), nFlags);
-            if (fd < 0 && errno != ENOENT) // ENOENT: removed meanwhile; try again
+            if (fd < 0 && errno != ENOENT) { // ENOENT: removed meanwhile; try again
                 return Fail(errno, FileStep::Create);
+            }
         } else {
             return Fail(errno, FileStep::Create);
         }
     }
-    if (fd < 0)
+    if (fd < 0) {
         return Fail(errno, FileStep::Create);
+    }
     bCreatedOrEmptied = bCreated;
 
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -390,8 +411,9 @@ FileResult AfxCreateForSave(const std::string& path, bool& bCreatedOrEmptied,
         bCreatedOrEmptied = true;
     }
     // Storing the document writes nothing.
-    if (!CloseFd(fd))
+    if (!CloseFd(fd)) {
         return Fail(errno, FileStep::Store);
+    }
     return {};
 }
 
@@ -411,8 +433,9 @@ std::string AfxFormatMessage(std::string_view message, std::string_view path) {
 
 void AfxAddToRecentFileList(RecentFileList& list, const std::string& path) {
     if (path.empty() || path.find_first_of(std::string_view("\n\0", 2)) != std::string::npos ||
-        CIniDocument::Trim(path).size() != path.size())
+        CIniDocument::Trim(path).size() != path.size()) {
         return;
+    }
     std::size_t nFrom = list.size() - 1; // not listed: the last entry drops out
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i] == path) {
@@ -420,15 +443,17 @@ void AfxAddToRecentFileList(RecentFileList& list, const std::string& path) {
             break;
         }
     }
-    for (std::size_t i = nFrom; i > 0; --i)
+    for (std::size_t i = nFrom; i > 0; --i) {
         list[i] = std::move(list[i - 1]);
+    }
     list[0] = path;
 }
 
 std::string AfxSaveAsInitialName(std::string_view title, std::string_view extension) {
     std::size_t nEnd = title.find_first_of(" #%;/\\");
-    if (nEnd == std::string_view::npos)
+    if (nEnd == std::string_view::npos) {
         nEnd = title.size();
+    }
     // At most 8 characters; a UTF-8 letter counts as one and is never split.
     std::size_t nPos = 0;
     for (int nCount = 0; nPos < nEnd && nCount < 8; ++nCount) {

@@ -27,11 +27,13 @@ char LowerAscii(char c) {
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
             return false;
+        }
     }
     return true;
 }
@@ -48,13 +50,16 @@ Line ReadLine(std::string_view text, std::size_t nBegin) {
     }
 
     std::string_view content = text.substr(nBegin, line.nEnd - nBegin);
-    if (nBegin == 0 && content.starts_with(kByteOrderMark))
+    if (nBegin == 0 && content.starts_with(kByteOrderMark)) {
         content.remove_prefix(kByteOrderMark.size());
+    }
     std::size_t nFirst = 0;
-    while (nFirst < content.size() && IsBlank(content[nFirst]))
+    while (nFirst < content.size() && IsBlank(content[nFirst])) {
         ++nFirst;
-    if (nFirst == content.size())
+    }
+    if (nFirst == content.size()) {
         return line;
+    }
 
     if (content[nFirst] == '[') {
         const std::size_t nClose = content.find(']', nFirst + 1);
@@ -64,15 +69,18 @@ Line ReadLine(std::string_view text, std::size_t nBegin) {
         }
         return line;
     }
-    if (content[nFirst] == ';')
+    if (content[nFirst] == ';') {
         return line;
+    }
 
     const std::size_t nEquals = content.find('=');
-    if (nEquals == std::string_view::npos)
+    if (nEquals == std::string_view::npos) {
         return line;
+    }
     line.name = CIniDocument::Trim(content.substr(0, nEquals));
-    if (line.name.empty())
+    if (line.name.empty()) {
         return line;
+    }
     line.kind = LineKind::Key;
     // A NUL byte ends the value, as it ends a string in C: such a value reads back the way
     // it can be written again.
@@ -95,14 +103,17 @@ Location Locate(std::string_view text, std::string_view section, std::string_vie
         const Line line = ReadLine(text, nPos);
         nPos = line.nNext;
         if (line.kind == LineKind::Section) {
-            if (where.section)
+            if (where.section) {
                 break; // the first section of the name has ended
-            if (EqualNoCase(line.name, section))
+            }
+            if (EqualNoCase(line.name, section)) {
                 where.section = line;
+            }
         } else if (line.kind == LineKind::Key && where.section) {
             where.lastKey = line;
-            if (!where.key && EqualNoCase(line.name, key))
+            if (!where.key && EqualNoCase(line.name, key)) {
                 where.key = line;
+            }
         }
     }
     return where;
@@ -112,8 +123,9 @@ Location Locate(std::string_view text, std::string_view section, std::string_vie
 // without any.
 std::string_view LineEnding(std::string_view text) {
     const std::size_t nNewline = text.find('\n');
-    if (nNewline != std::string_view::npos && nNewline > 0 && text[nNewline - 1] == '\r')
+    if (nNewline != std::string_view::npos && nNewline > 0 && text[nNewline - 1] == '\r') {
         return "\r\n";
+    }
     return "\n";
 }
 
@@ -124,10 +136,12 @@ bool HasLineBreakOrNul(std::string_view text) {
 } // namespace
 
 std::string_view CIniDocument::Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
+    while (!text.empty() && IsBlank(text.front())) {
         text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
+    }
+    while (!text.empty() && IsBlank(text.back())) {
         text.remove_suffix(1);
+    }
     return text;
 }
 
@@ -135,29 +149,35 @@ bool CIniDocument::IsStorable(std::string_view section, std::string_view key,
                               std::string_view value) {
     section = Trim(section);
     key = Trim(key);
-    if (section.empty() || key.empty())
+    if (section.empty() || key.empty()) {
         return false;
-    if (HasLineBreakOrNul(section) || HasLineBreakOrNul(key) || HasLineBreakOrNul(value))
+    }
+    if (HasLineBreakOrNul(section) || HasLineBreakOrNul(key) || HasLineBreakOrNul(value)) {
         return false;
-    if (section.find(']') != std::string_view::npos)
+    }
+    if (section.find(']') != std::string_view::npos) {
         return false;
-    if (key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';')
+    }
+    if (key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';') {
         return false;
+    }
     return true;
 }
 
 std::optional<std::string> CIniDocument::GetValue(std::string_view section,
                                                   std::string_view key) const {
     const Location where = Locate(m_strText, Trim(section), Trim(key));
-    if (!where.key)
+    if (!where.key) {
         return std::nullopt;
+    }
     return std::string(where.key->value);
 }
 
 bool CIniDocument::SetValue(std::string_view section, std::string_view key,
                             std::string_view value) {
-    if (!IsStorable(section, key, value))
+    if (!IsStorable(section, key, value)) {
         return false;
+    }
     section = Trim(section);
     key = Trim(key);
     // Blanks at the ends of a value would be dropped by the next read anyway; a carriage
@@ -181,8 +201,9 @@ bool CIniDocument::SetValue(std::string_view section, std::string_view key,
     std::string insert;
     if (where.section) {
         const Line& anchor = where.lastKey ? *where.lastKey : *where.section;
-        if (anchor.nNext == anchor.nEnd) // the anchor is the last line and has no ending
+        if (anchor.nNext == anchor.nEnd) { // the anchor is the last line and has no ending
             insert += eol;
+        }
         insert += key;
         insert += '=';
         insert += value;
@@ -192,16 +213,18 @@ bool CIniDocument::SetValue(std::string_view section, std::string_view key,
     }
 
     if (!text.empty()) {
-        if (text.back() != '\n')
+        if (text.back() != '\n') {
             insert += eol;
+        }
         // A blank line between the last section and the new one, unless there is one.
         const std::string_view untilLast =
             text.back() == '\n' ? text.substr(0, text.size() - 1) : text;
         const std::size_t nLastLine = untilLast.rfind('\n');
         const std::string_view lastLine =
             nLastLine == std::string_view::npos ? untilLast : untilLast.substr(nLastLine + 1);
-        if (!Trim(lastLine).empty())
+        if (!Trim(lastLine).empty()) {
             insert += eol;
+        }
     }
     insert += '[';
     insert += section;

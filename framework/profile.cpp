@@ -30,11 +30,13 @@ std::atomic<ProfileHook> g_hook{nullptr};
 // Runs the test hook for a step; sets errno and returns false when the hook fails the step.
 bool PassStep(ProfileStep step) {
     const ProfileHook hook = g_hook.load();
-    if (hook == nullptr)
+    if (hook == nullptr) {
         return true;
+    }
     const int nError = hook(step);
-    if (nError == 0)
+    if (nError == 0) {
         return true;
+    }
     errno = nError;
     return false;
 }
@@ -55,8 +57,9 @@ public:
         return fd;
     }
     void Reset(int fd = -1) {
-        if (m_fd >= 0)
+        if (m_fd >= 0) {
             ::close(m_fd);
+        }
         m_fd = fd;
     }
     // Closes now and tells whether the close reported an error (a delayed write error on
@@ -74,10 +77,12 @@ private:
 // "/a/b/c" -> "/a/b"; "c" -> "."; "/c" -> "/".
 std::string FolderOf(const std::string& path) {
     const std::size_t nSlash = path.rfind('/');
-    if (nSlash == std::string::npos)
+    if (nSlash == std::string::npos) {
         return ".";
-    if (nSlash == 0)
+    }
+    if (nSlash == 0) {
         return "/";
+    }
     return path.substr(0, nSlash);
 }
 
@@ -90,16 +95,19 @@ std::string NameOf(const std::string& path) {
 // folder afterwards.
 bool MakeFolders(const std::string& folder) {
     struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0)
+    if (::stat(folder.c_str(), &st) == 0) {
         return S_ISDIR(st.st_mode);
+    }
     std::size_t nPos = folder.starts_with('/') ? 1 : 0;
     while (nPos <= folder.size()) {
         std::size_t nSlash = folder.find('/', nPos);
-        if (nSlash == std::string::npos)
+        if (nSlash == std::string::npos) {
             nSlash = folder.size();
+        }
         const std::string part = folder.substr(0, nSlash);
-        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
             return false;
+        }
         nPos = nSlash + 1;
     }
     return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -113,33 +121,39 @@ enum class LoadResult { Loaded, Missing, Refused };
 LoadResult LoadText(const std::string& path, std::string& text, struct stat* pStat = nullptr) {
     text.clear();
     CFd fd(AfxOpenRetry(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.IsOpen())
+    if (!fd.IsOpen()) {
         return errno == ENOENT ? LoadResult::Missing : LoadResult::Refused;
+    }
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        static_cast<unsigned long long>(st.st_size) > kMaxProfileBytes)
+        static_cast<unsigned long long>(st.st_size) > kMaxProfileBytes) {
         return LoadResult::Refused;
-    if (pStat != nullptr)
+    }
+    if (pStat != nullptr) {
         *pStat = st;
+    }
     // Read until the end, whatever the size said, but never past the bound: the file may
     // grow while it is read.
     text.resize(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t nHave = 0;
     for (;;) {
         if (nHave == text.size()) {
-            if (text.size() > kMaxProfileBytes)
+            if (text.size() > kMaxProfileBytes) {
                 return LoadResult::Refused;
+            }
             text.resize(std::min(text.size() * 2 + 4096, kMaxProfileBytes + 1));
         }
         const ssize_t nRead = ::read(fd.Get(), text.data() + nHave, text.size() - nHave);
         if (nRead < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             text.clear();
             return LoadResult::Refused;
         }
-        if (nRead == 0)
+        if (nRead == 0) {
             break;
+        }
         nHave += static_cast<std::size_t>(nRead);
     }
     text.resize(nHave);
@@ -154,8 +168,9 @@ bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t nWritten = ::write(fd, data.data(), data.size());
         if (nWritten < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             return false;
         }
         data.remove_prefix(static_cast<std::size_t>(nWritten));
@@ -172,25 +187,29 @@ std::string TempPrefix(const std::string& name) {
 // the lock held, so no other writer has one in progress.
 void RemoveStaleTemps(const std::string& folder, const std::string& name) {
     DIR* pDir = ::opendir(folder.c_str());
-    if (pDir == nullptr)
+    if (pDir == nullptr) {
         return;
+    }
     const std::string prefix = TempPrefix(name);
     std::vector<std::string> stale;
     while (const dirent* pEntry = ::readdir(pDir)) {
         const std::string_view entry = pEntry->d_name;
-        if (entry.starts_with(prefix) && entry.size() == prefix.size() + 6)
+        if (entry.starts_with(prefix) && entry.size() == prefix.size() + 6) {
             stale.emplace_back(entry);
+        }
     }
     const int fdDir = ::dirfd(pDir);
-    for (const std::string& entry : stale)
+    for (const std::string& entry : stale) {
         ::unlinkat(fdDir, entry.c_str(), 0);
+    }
     ::closedir(pDir);
 }
 
 void SyncFolder(const std::string& folder) {
     CFd fd(AfxOpenRetry(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.IsOpen())
+    if (fd.IsOpen()) {
         ::fsync(fd.Get()); // a file system that cannot sync a folder still has the rename
+    }
 }
 
 // What a helper thread that waits for the lock and the writer that started it share.
@@ -211,10 +230,12 @@ bool LockWithin(CFd& fdLock) {
     do {
         nResult = ::flock(fdLock.Get(), LOCK_EX | LOCK_NB);
     } while (nResult != 0 && errno == EINTR);
-    if (nResult == 0)
+    if (nResult == 0) {
         return true;
-    if (errno != EWOULDBLOCK)
+    }
+    if (errno != EWOULDBLOCK) {
         return false;
+    }
 
     const auto wait = std::make_shared<LockWait>();
     const int fd = fdLock.Get();
@@ -237,8 +258,9 @@ bool LockWithin(CFd& fdLock) {
         return false;
     }
     std::unique_lock<std::mutex> guard(wait->mutex);
-    if (wait->cvDone.wait_for(guard, kProfileLockWait, [&] { return wait->bDone; }))
+    if (wait->cvDone.wait_for(guard, kProfileLockWait, [&] { return wait->bDone; })) {
         return wait->nResult == 0;
+    }
     wait->bAbandoned = true;
     fdLock.Release();
     errno = EWOULDBLOCK;
@@ -253,13 +275,16 @@ bool Lock(const std::string& path, CFd& fdLock) {
     const std::string lockPath = path + ".lock";
     const int nFlags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     fdLock.Reset(AfxOpenRetry(lockPath.c_str(), O_RDWR | nFlags, 0600));
-    if (!fdLock.IsOpen() && errno == EACCES)
+    if (!fdLock.IsOpen() && errno == EACCES) {
         fdLock.Reset(AfxOpenRetry(lockPath.c_str(), O_RDONLY | nFlags, 0600));
-    if (!fdLock.IsOpen())
+    }
+    if (!fdLock.IsOpen()) {
         return false;
+    }
     struct stat st {};
-    if (::fstat(fdLock.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(fdLock.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return false;
+    }
     return LockWithin(fdLock);
 }
 
@@ -269,8 +294,9 @@ bool ReplaceFile(const std::string& target, const std::string& text, const struc
     const std::string folder = FolderOf(target);
     std::string temp = folder + "/" + TempPrefix(NameOf(target)) + "XXXXXX";
     CFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd.IsOpen())
+    if (!fd.IsOpen()) {
         return false;
+    }
     bool bOk = WriteAll(fd.Get(), text) && PassStep(ProfileStep::TempWritten);
     if (bOk && pOld != nullptr) {
         // The old file's permissions and, where allowed, its owner (a copy run by root on a
@@ -290,8 +316,9 @@ bool ReplaceFile(const std::string& target, const std::string& text, const struc
         errno = nError;
         return false;
     }
-    if (PassStep(ProfileStep::Renamed))
+    if (PassStep(ProfileStep::Renamed)) {
         SyncFolder(folder);
+    }
     return true;
 }
 
@@ -315,25 +342,30 @@ std::string AfxProfilePath(std::string_view fileName) {
             passwd entry{};
             passwd* pEntry = nullptr;
             if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &pEntry) == 0 &&
-                pEntry != nullptr && pEntry->pw_dir != nullptr && pEntry->pw_dir[0] == '/')
+                pEntry != nullptr && pEntry->pw_dir != nullptr && pEntry->pw_dir[0] == '/') {
                 home = pEntry->pw_dir;
+            }
         }
-        if (home.empty())
+        if (home.empty()) {
             return {}; // nowhere to keep settings: reads give defaults, writes fail
+        }
         folder = home + "/.config";
     }
-    while (folder.size() > 1 && folder.back() == '/')
+    while (folder.size() > 1 && folder.back() == '/') {
         folder.pop_back();
-    if (folder != "/")
+    }
+    if (folder != "/") {
         folder += '/';
+    }
     folder += fileName;
     return folder;
 }
 
 CIniDocument AfxLoadProfile(const std::string& path) {
     std::string text;
-    if (path.empty() || LoadText(path, text) != LoadResult::Loaded)
+    if (path.empty() || LoadText(path, text) != LoadResult::Loaded) {
         return {};
+    }
     return CIniDocument(std::move(text));
 }
 
@@ -343,31 +375,38 @@ std::optional<std::string> AfxReadProfileString(const std::string& path, std::st
 }
 
 std::string AfxProfileValuePrefix(std::string_view value, std::size_t nMaxBytes) {
-    if (value.size() <= nMaxBytes)
+    if (value.size() <= nMaxBytes) {
         return std::string(value);
+    }
     std::size_t nCut = nMaxBytes;
     // Step back over continuation bytes (10xxxxxx) to the start of the cut sequence.
-    while (nCut > 0 && (static_cast<unsigned char>(value[nCut]) & 0xC0) == 0x80)
+    while (nCut > 0 && (static_cast<unsigned char>(value[nCut]) & 0xC0) == 0x80) {
         --nCut;
+    }
     return std::string(value.substr(0, nCut));
 }
 
 bool AfxWriteProfileStrings(const std::string& path, std::span<const ProfileWrite> writes) {
-    if (writes.empty())
+    if (writes.empty()) {
         return true;
-    if (path.empty())
+    }
+    if (path.empty()) {
         return false;
+    }
     for (const ProfileWrite& write : writes) {
-        if (!CIniDocument::IsStorable(write.section, write.key, write.value))
+        if (!CIniDocument::IsStorable(write.section, write.key, write.value)) {
             return false;
+        }
     }
 
     const std::string folder = FolderOf(path);
-    if (!MakeFolders(folder))
+    if (!MakeFolders(folder)) {
         return false;
+    }
     CFd fdLock;
-    if (!Lock(path, fdLock) || !PassStep(ProfileStep::Locked))
+    if (!Lock(path, fdLock) || !PassStep(ProfileStep::Locked)) {
         return false;
+    }
 
     // A settings file that is a symbolic link (kept with other configuration elsewhere)
     // stays a link: its target is what gets replaced.
@@ -375,8 +414,9 @@ bool AfxWriteProfileStrings(const std::string& path, std::span<const ProfileWrit
     struct stat stLink {};
     if (::lstat(path.c_str(), &stLink) == 0 && S_ISLNK(stLink.st_mode)) {
         char* pszReal = ::realpath(path.c_str(), nullptr);
-        if (pszReal == nullptr)
+        if (pszReal == nullptr) {
             return false;
+        }
         target = pszReal;
         std::free(pszReal);
     }
@@ -387,16 +427,20 @@ bool AfxWriteProfileStrings(const std::string& path, std::span<const ProfileWrit
     std::string oldText;
     struct stat stOld {};
     const LoadResult load = LoadText(target, oldText, &stOld);
-    if (load == LoadResult::Refused)
+    if (load == LoadResult::Refused) {
         return false;
+    }
 
     CIniDocument document(oldText);
-    for (const ProfileWrite& write : writes)
+    for (const ProfileWrite& write : writes) {
         document.SetValue(write.section, write.key, write.value);
-    if (load == LoadResult::Loaded && document.Text() == oldText)
+    }
+    if (load == LoadResult::Loaded && document.Text() == oldText) {
         return true; // the file already says all this
-    if (document.Text().size() > kMaxProfileBytes)
+    }
+    if (document.Text().size() > kMaxProfileBytes) {
         return false;
+    }
     return ReplaceFile(target, document.Text(), load == LoadResult::Loaded ? &stOld : nullptr);
 }
 

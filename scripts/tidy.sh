@@ -11,16 +11,14 @@ if [ ! -f "$database" ]; then
     echo "scripts/tidy.sh: no $database: configure the build first (cmake --preset dev)" >&2
     exit 2
 fi
-# Sources not yet brought in line, while other work rewrites them; this list only shrinks.
-pending='^(framework/(fileops|ini|profile)\.cpp|tests/files/.*)$'
 # The project's sources in the build, not the files the build generates.
-sources=$(python3 - "$database" "$root" "$pending" <<'PY'
-import json, os, re, sys
-database, root, pending = sys.argv[1], sys.argv[2], re.compile(sys.argv[3])
+sources=$(python3 - "$database" "$root" <<'PY'
+import json, os, sys
+database, root = sys.argv[1], sys.argv[2]
 files = {os.path.normpath(os.path.join(e["directory"], e["file"])) for e in json.load(open(database))}
 files = {os.path.relpath(f, root) for f in files}
 print("\n".join(sorted(os.path.join(root, f) for f in files
-                       if not f.startswith(("..", "build" + os.sep)) and not pending.match(f))))
+                       if not f.startswith(("..", "build" + os.sep)))))
 PY
 )
 headers="^$root/(calc|framework|form|app|res|cli|bandmap|web|tests|bench|fuzz)/"

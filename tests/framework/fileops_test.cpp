@@ -20,7 +20,7 @@
 
 #include "framework/fileops.h"
 #include "framework/ids.h"
-#include "tests/files/support.h"
+#include "tests/framework/file_support.h"
 
 using afx::FileResult;
 using afx::FileStep;
@@ -193,8 +193,9 @@ const FailureCase kSaveFailures[] = {
 };
 
 std::string Verdict(const char* what, FileResult result, unsigned expected) {
-    if (result.nMessageId == expected)
+    if (result.nMessageId == expected) {
         return {};
+    }
     return std::string(what) + " gave message " + std::to_string(result.nMessageId) + " (errno " +
            std::to_string(result.nErrno) + "), expected " + std::to_string(expected);
 }
@@ -208,12 +209,14 @@ struct Snapshot {
 Snapshot Take(const std::string& path) {
     Snapshot snapshot;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
+    if (::lstat(path.c_str(), &st) != 0) {
         return snapshot;
+    }
     snapshot.bExists = true;
     snapshot.type = st.st_mode & S_IFMT;
-    if (S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0)
+    if (S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0) {
         snapshot.content = ReadFile(path);
+    }
     return snapshot;
 }
 
@@ -227,8 +230,9 @@ protected:
                            const std::function<std::string(const std::string&)>& op,
                            const std::string& path) {
         const auto body = [&]() -> std::string {
-            if (c.inChild)
+            if (c.inChild) {
                 c.inChild(path);
+            }
             return op(path);
         };
         return c.who == Who::Unprivileged ? RunUnprivileged(body) : RunInChild(body);
@@ -292,8 +296,9 @@ TEST(SaveFailureRunning, RunningProgramIsASharingViolation) {
     ScratchDir dir;
     const std::string program = dir / "running";
     const std::string original = ReadFile("/bin/sleep");
-    if (original.starts_with("<unreadable"))
+    if (original.starts_with("<unreadable")) {
         GTEST_SKIP() << "no /bin/sleep to run";
+    }
     ASSERT_TRUE(WriteFile(program, original));
     ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
     // The pipe closes when the child's exec succeeds: from then on the file is in use.
@@ -316,8 +321,9 @@ TEST(SaveFailureRunning, RunningProgramIsASharingViolation) {
     const std::string after = ReadFile(program);
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
-    if (result && result.nErrno == 0 && after.empty())
+    if (result && result.nErrno == 0 && after.empty()) {
         GTEST_SKIP() << "this kernel lets a running program be written";
+    }
     EXPECT_EQ(result.nMessageId, AFX_IDP_INVALID_FILENAME) << "errno " << result.nErrno;
     EXPECT_FALSE(bCreatedOrEmptied);
     EXPECT_EQ(after, original);
@@ -353,8 +359,9 @@ TEST(SaveFailureFileSystem, FullFileSystemIsTheGenericWriteError) {
     ASSERT_EQ(::mkdir(mount.c_str(), 0755), 0);
     EXPECT_CHILD_OK(RunWithTmpfs(mount, "size=64k,nr_inodes=8", [&]() -> std::string {
         // Use up every inode: a new file cannot be made.
-        for (int i = 0; i < 64; ++i)
+        for (int i = 0; i < 64; ++i) {
             ::close(::open((mount + "/f" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644));
+        }
         bool bCreatedOrEmptied = true;
         const std::string verdict =
             Verdict("Save", afx::AfxCreateForSave(mount + "/new.txt", bCreatedOrEmptied),
@@ -371,8 +378,9 @@ TEST(OpenSuccess, AnyRegularFileOpensAndStaysUntouched) {
     ScratchDir dir;
     const std::string binary = dir / "photo.JPG";
     std::string junk(70000, '\0');
-    for (std::size_t i = 0; i < junk.size(); ++i)
+    for (std::size_t i = 0; i < junk.size(); ++i) {
         junk[i] = static_cast<char>(i * 31 % 251);
+    }
     ASSERT_TRUE(WriteFile(binary, junk));
     const std::string empty = dir / "empty";
     ASSERT_TRUE(WriteFile(empty, ""));
@@ -434,8 +442,9 @@ TEST(SaveSuccess, EmptiesAnExistingFileAndKeepsItsPermissions) {
 using Meddle = void (*)(const std::string& path);
 Meddle g_meddle = nullptr;
 void RunMeddle(const std::string& path) {
-    if (g_meddle != nullptr)
+    if (g_meddle != nullptr) {
         g_meddle(path);
+    }
 }
 
 void AppendData(const std::string& path) {
@@ -598,8 +607,9 @@ TEST_F(InScratchFolder, FullPathIsAbsoluteNormalAndKeepsCase) {
         {"", ""},
         {"name with spaces #1.txt", m_here + "/name with spaces #1.txt"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(afx::AfxFullPath(c.name), c.expected) << "name \"" << c.name << "\"";
+    }
 }
 
 TEST_F(InScratchFolder, FullPathOfARelativeNameInAVanishedFolderIsTheName) {
@@ -691,9 +701,10 @@ TEST(SaveAsInitialName, FirstEightCharactersCutAtTheFirstStopCharacter) {
         {"\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC", "",
          "\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC"}, // nine ü: eight
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(afx::AfxSaveAsInitialName(c.title, c.extension), c.expected)
             << "title \"" << c.title << "\"";
+    }
 }
 
 } // namespace

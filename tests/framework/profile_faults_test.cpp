@@ -23,14 +23,13 @@
 #include <gtest/gtest.h>
 
 #include "framework/profile.h"
-#include "tests/files/support.h"
+#include "tests/framework/file_support.h"
 
 using afx::AfxReadProfileString;
 using afx::AfxWriteProfileStrings;
 using afx::CIniDocument;
 using afx::ProfileStep;
 using afx::ProfileWrite;
-using files_test::FileExists;
 using files_test::ListDir;
 using files_test::ReadFile;
 using files_test::RunInChild;
@@ -58,8 +57,9 @@ const std::vector<ProfileWrite> kNewWrites = {
 // What kNewWrites turn kOld into.
 std::string NewText() {
     CIniDocument document(kOld);
-    for (const ProfileWrite& write : kNewWrites)
+    for (const ProfileWrite& write : kNewWrites) {
         document.SetValue(write.section, write.key, write.value);
+    }
     return document.Text();
 }
 
@@ -69,8 +69,9 @@ bool HasTemporaryFiles(const std::string& folder) {
 }
 
 std::string Describe(const char* what, const std::string& got, const std::string& expected) {
-    if (got == expected)
+    if (got == expected) {
         return {};
+    }
     return std::string(what) + ": got " + std::to_string(got.size()) + " bytes \"" +
            got.substr(0, 200) + "\", expected " + std::to_string(expected.size()) + " bytes \"" +
            expected.substr(0, 200) + "\"";
@@ -91,8 +92,9 @@ struct DamagedCase {
 std::string BinaryJunk(std::size_t nBytes) {
     std::mt19937 random(20240611);
     std::string junk(nBytes, '\0');
-    for (char& c : junk)
+    for (char& c : junk) {
         c = static_cast<char>(random() & 0xFF);
+    }
     return junk;
 }
 
@@ -345,8 +347,9 @@ const CrashCase kCrashes[] = {
 
 ProfileStep g_crashStep;
 int CrashAtStep(ProfileStep step) {
-    if (step == g_crashStep)
+    if (step == g_crashStep) {
         ::raise(SIGKILL);
+    }
     return 0;
 }
 
@@ -419,8 +422,9 @@ public:
     ~HeldLock() { Release(); }
     bool Held() const { return m_bHeld; }
     void Release() {
-        if (m_fd >= 0)
+        if (m_fd >= 0) {
             ::close(m_fd);
+        }
         m_fd = -1;
     }
 
@@ -504,9 +508,10 @@ constexpr int kRounds = 25;
 std::vector<ProfileWrite> RoundWrites(int nWriter, int nRound) {
     const std::string name = "/w" + std::to_string(nWriter) + "/r" + std::to_string(nRound);
     std::vector<ProfileWrite> writes;
-    for (int i = 1; i <= 4; ++i)
+    for (int i = 1; i <= 4; ++i) {
         writes.push_back(
             {"Recent File List", "File" + std::to_string(i), name + "/" + std::to_string(i)});
+    }
     writes.push_back({"Settings", "PreviewPages", std::to_string(nWriter)});
     writes.push_back({"Writer " + std::to_string(nWriter), "Rounds", std::to_string(nRound + 1)});
     return writes;
@@ -516,23 +521,29 @@ std::vector<ProfileWrite> RoundWrites(int nWriter, int nRound) {
 // the lines that no writer touches.
 std::string CheckWhole(const std::string& text) {
     const CIniDocument document(text);
-    if (text.find("; shared by several copies\n") != 0)
+    if (text.find("; shared by several copies\n") != 0) {
         return "the first comment line is gone";
-    if (document.GetValue("Other", "Keep") != "this line")
+    }
+    if (document.GetValue("Other", "Keep") != "this line") {
         return "another section lost its key";
+    }
     const std::optional<std::string> file1 = document.GetValue("Recent File List", "File1");
-    if (!file1)
+    if (!file1) {
         return "File1 is missing";
-    if (*file1 == "/start")
+    }
+    if (*file1 == "/start") {
         return {};
+    }
     const std::string stem = file1->substr(0, file1->size() - 2);
     for (int i = 1; i <= 4; ++i) {
         if (document.GetValue("Recent File List", "File" + std::to_string(i)) !=
-            stem + "/" + std::to_string(i))
+            stem + "/" + std::to_string(i)) {
             return "File" + std::to_string(i) + " is from another write than File1 " + *file1;
+        }
     }
-    if (document.GetValue("Settings", "PreviewPages") != stem.substr(2, stem.find('/', 1) - 2))
+    if (document.GetValue("Settings", "PreviewPages") != stem.substr(2, stem.find('/', 1) - 2)) {
         return "PreviewPages is from another writer than " + *file1;
+    }
     return {};
 }
 
@@ -553,8 +564,9 @@ TEST(ProfileConcurrency, ProcessesWritingAtOnceLeaveWholeFiles) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             int nFailed = 0;
-            for (int nRound = 0; nRound < kRounds; ++nRound)
+            for (int nRound = 0; nRound < kRounds; ++nRound) {
                 nFailed += AfxWriteProfileStrings(path, RoundWrites(nWriter, nRound)) ? 0 : 1;
+            }
             ::_exit(nFailed);
         }
         writers.push_back(pid);
@@ -562,8 +574,9 @@ TEST(ProfileConcurrency, ProcessesWritingAtOnceLeaveWholeFiles) {
     // Read while they write: every file seen is whole.
     const std::string readerVerdict = RunInChild([&]() -> std::string {
         for (int i = 0; i < 2000; ++i) {
-            if (std::string error = CheckWhole(ReadFile(path)); !error.empty())
+            if (std::string error = CheckWhole(ReadFile(path)); !error.empty()) {
                 return "read " + std::to_string(i) + ": " + error;
+            }
         }
         return {};
     });
@@ -579,10 +592,11 @@ TEST(ProfileConcurrency, ProcessesWritingAtOnceLeaveWholeFiles) {
     EXPECT_EQ(CheckWhole(text), "");
     // Read, change and replace happen under one lock: no writer lost another's keys.
     const CIniDocument document(text);
-    for (int nWriter = 0; nWriter < kWriters; ++nWriter)
+    for (int nWriter = 0; nWriter < kWriters; ++nWriter) {
         EXPECT_EQ(document.GetValue("Writer " + std::to_string(nWriter), "Rounds"),
                   std::to_string(kRounds))
             << "writer " << nWriter;
+    }
     EXPECT_EQ(ListDir(dir.Path()), "pelk.ini pelk.ini.lock");
 }
 
@@ -595,19 +609,22 @@ TEST(ProfileConcurrency, ThreadsOfOneProcessAlsoTakeTurns) {
     for (int nWriter = 0; nWriter < 4; ++nWriter) {
         threads.emplace_back([&, nWriter] {
             for (int nRound = 0; nRound < 10; ++nRound) {
-                if (!AfxWriteProfileStrings(path, RoundWrites(nWriter, nRound)))
+                if (!AfxWriteProfileStrings(path, RoundWrites(nWriter, nRound))) {
                     ++nFailed;
+                }
             }
         });
     }
-    for (std::thread& thread : threads)
+    for (std::thread& thread : threads) {
         thread.join();
+    }
     EXPECT_EQ(nFailed.load(), 0);
     const std::string text = ReadFile(path);
     EXPECT_EQ(CheckWhole(text), "");
     const CIniDocument document(text);
-    for (int nWriter = 0; nWriter < 4; ++nWriter)
+    for (int nWriter = 0; nWriter < 4; ++nWriter) {
         EXPECT_EQ(document.GetValue("Writer " + std::to_string(nWriter), "Rounds"), "10");
+    }
 }
 
 } // namespace

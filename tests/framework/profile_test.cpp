@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/profile.h"
-#include "tests/files/support.h"
+#include "tests/framework/file_support.h"
 
 using afx::AfxLoadProfile;
 using afx::AfxReadProfileString;
@@ -30,20 +30,23 @@ namespace {
 class EnvGuard {
 public:
     EnvGuard(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name))
+        if (const char* old = std::getenv(name)) {
             m_old = old;
-        if (value != nullptr)
+        }
+        if (value != nullptr) {
             ::setenv(name, value, 1);
-        else
+        } else {
             ::unsetenv(name);
+        }
     }
     EnvGuard(const EnvGuard&) = delete;
     EnvGuard& operator=(const EnvGuard&) = delete;
     ~EnvGuard() {
-        if (m_old)
+        if (m_old) {
             ::setenv(m_name, m_old->c_str(), 1);
-        else
+        } else {
             ::unsetenv(m_name);
+        }
     }
 
 private:
@@ -91,10 +94,12 @@ TEST(ProfilePathFallback, WithoutHomeUsesTheAccountsHomeFolder) {
 // The writes that the program makes at exit: the list, then the page count.
 std::vector<ProfileWrite> ExitWrites(std::vector<std::string> files, const char* pages) {
     std::vector<ProfileWrite> writes;
-    for (std::size_t i = 0; i < files.size(); ++i)
+    for (std::size_t i = 0; i < files.size(); ++i) {
         writes.push_back({"Recent File List", "File" + std::to_string(i + 1), files[i]});
-    if (pages != nullptr)
+    }
+    if (pages != nullptr) {
         writes.push_back({"Settings", "PreviewPages", pages});
+    }
     return writes;
 }
 
