@@ -8,6 +8,7 @@
 #include "tests/calc/reference.h"
 #include "tests/common/input_texts.h"
 #include "tests/common/report.h"
+#include "tests/common/worked_examples.h"
 
 #include <gtest/gtest.h>
 
@@ -148,38 +149,19 @@ TEST(AuditReference, KeepsTheStatedExamples) {
 }
 
 TEST(AuditReference, KeepsTheStatedResultLines) {
-    struct Row {
-        float frequency;
-        float length;
-        std::int16_t line;
-        float w;
-        const char* text;
-    };
-    const Row rows[] = {
-        {7.15f, 135, 0, 1.03125f, "30.2  92.1  154.1  216.0  278.0  340.0  401.9  463.9"},
-        {7.15f, 135, 1, 1.03125f, "26.8  81.8  136.9  191.9  246.9  302.0  357.0  412.0"},
-        {4, 234, 0, 1.0f, "55.4  166.1  276.9  387.6  498.4  609.1  719.9  830.6"},
-        {4, 234, 1, 1.0f, "49.2  147.6  245.9  344.3  442.7  541.1  639.4  737.8"},
-        {3.5f, 60, 0, 1.2243590f, "50.1  176.6  303.2  429.8  556.3  682.9  809.5  936.1"},
-        {28.4f, 135, 0, 1.0961537f, "7.2  22.8  38.4  54.0  69.6  85.2  100.8  116.4"},
-        {7.15f, 0, 0, 1.0f, "31.0  92.9  154.9  216.9  278.8  340.8  402.7  464.7"},
-        {7.15f, 65.4f, 0, 1.4995834f, "0.1  62.0  124.0  185.9  247.9  309.9  371.8  433.8"},
-        {7.15f, 66.5f, 0, 0.50798613f, "60.1  122.0  184.0  245.9  307.9  369.8  431.8  493.8"},
-        {-7.15f, 135, 0, -0.03125f, "-24.5  -86.4  -148.4  -210.3  -272.3  -334.3  -396.2  -458.2"},
-        {7.15f, -135, 0, -0.03125f, "24.5  86.4  148.4  210.3  272.3  334.3  396.2  458.2"},
-        {7.15f, 135, -1, 1.03125f, "26.8  81.8  136.9  191.9  246.9  302.0  357.0  412.0"},
-        {0.0004f, 135, 0, 0,
-         "553723.4  1661223.5  2768723.5  3876223.5  4983723.5  6091223.5  7198723.5  "
-         "8306223.5"},
-    };
-    for (const Row& r : rows) {
+    for (const test::WorkedExample& e : test::kWorkedExamples) {
+        const float f = std::strtof(e.frequency, nullptr);
+        const float l = std::strtof(e.length, nullptr);
         ref::Working w;
-        ASSERT_EQ(ref::Compute(r.frequency, r.length, r.line, w), ref::Outcome::Ok);
-        if (r.w != 0) {
-            EXPECT_FLOAT_EQ(w.wavelengths, r.w) << r.frequency << " " << r.length;
-        }
-        EXPECT_EQ(ref::ImaxLine(w.imax), r.text) << r.frequency << " " << r.length;
+        ASSERT_EQ(ref::Compute(f, l, e.line, w), ref::Outcome::Ok) << e.name;
+        EXPECT_FLOAT_EQ(w.wavelengths, std::strtof(e.wavelengths, nullptr)) << e.name;
+        EXPECT_EQ(ref::ImaxLine(w.imax), e.resultLine) << e.name;
     }
+    // A frequency so low that the positions need all their digits.
+    ref::Working w;
+    ASSERT_EQ(ref::Compute(0.0004f, 135, 0, w), ref::Outcome::Ok);
+    EXPECT_EQ(ref::ImaxLine(w.imax), "553723.4  1661223.5  2768723.5  3876223.5  4983723.5  "
+                                     "6091223.5  7198723.5  8306223.5");
 }
 
 // ---------------------------------------------------------------------------------------
