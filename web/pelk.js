@@ -166,7 +166,6 @@
         $("result").hidden = false;
         $("announce").textContent =
             `Current maxima at ${answer.imax.join(", ")} ${u === "m" ? "metres" : "feet"}.`;
-        updateMap();
         return answer;
     }
 
@@ -278,6 +277,7 @@
         $("calc").addEventListener("submit", (event) => {
             event.preventDefault();
             compute();
+            updateMap(); // the dipole, the unit or the line may have changed
         });
         $("copy").addEventListener("click", copyLine);
         for (const el of document.querySelectorAll('input[name="line"], #unit')) {
@@ -291,6 +291,7 @@
         $("map").addEventListener("change", updateMap);
         compute();
         performance.mark("pelk-first-result");
+        updateMap();
         document.documentElement.dataset.ready = "true";
         window.pelkPage = { compute, updateMap, ask };
     }
