@@ -13,6 +13,7 @@
 # rate the best of five runs, all in this one run; the form's figures the best of five
 # repetitions, its keystrokes beside the same keystrokes in a plain line edit; start-up the
 # medians over the pairs and the median of the per-pair ratios.
+# The web rows: bench/web/page_bench.mjs on the page scripts/web.sh builds, in headless Chromium.
 # Timings swing from run to run on a shared machine: compare tables made the same way.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,7 +29,7 @@ while [ $# -gt 0 ]; do
         --rows) rows=$2; shift 2 ;;
         --build) build=$2; shift 2 ;;
         --keep) keep=$2; shift 2 ;;
-        -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "perf.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -66,6 +67,14 @@ if [ "$status" -eq 77 ]; then
 elif [ "$status" -ne 0 ]; then
     echo "perf.sh: the start-up measurement failed" >&2
     exit 1
+fi
+
+echo "perf.sh: the web page, headless Chromium" >&2
+: >"$work/web.tsv"
+if bash "$root/scripts/web.sh" --build >"$work/web-build.log" 2>&1 &&
+    { [ -d "$root/tests/web/node_modules" ] ||
+      (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error) >>"$work/web-build.log" 2>&1; }; then
+    node "$here/web/page_bench.mjs" >"$work/web.tsv" 2>>"$work/web-build.log" || : >"$work/web.tsv"
 fi
 
 python3 - "$work" "$build_type" "$pairs" <<'EOF'
@@ -123,6 +132,19 @@ if "max" in startup:
                  "<= +10 MB"))
 else:
     rows.append(("peak memory, max RSS (MB)", "skipped", "", "no Xvfb", "<= +10 MB"))
+
+web = {}
+for line in open(os.path.join(work, "web.tsv")):
+    name, value = line.rstrip("\n").split("\t")
+    web[name] = float(value)
+def web_row(label, key, scale, digits, goal):
+    value = f"{web[key] / scale:.{digits}f}" if key in web else "failed"
+    rows.append((label, value, "", "", goal))
+web_row("web page on the wire, raw (KB)", "web_raw_bytes", 1000, 1, "")
+web_row("web page on the wire, gzip (KB)", "web_gzip_bytes", 1000, 1, "< 150 KB")
+web_row("web: navigation to first result, file:// (ms)", "web_first_result_ms", 1, 1, "< 200 ms")
+web_row("web: one Compute in the page (us)", "web_compute_us", 1, 1, "")
+web_row("web: one band-map update in the page (us)", "web_bandmap_us", 1, 1, "")
 
 head = ("figure", "pelk", "yardstick", "ratio / diff", "goal")
 widths = [max(len(r[i]) for r in rows + [head]) for i in range(5)]
