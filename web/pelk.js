@@ -209,8 +209,9 @@
         body.replaceChildren();
         for (const band of answer.bands) {
             const row = body.insertRow();
-            for (const key of ["band", "frequency_mhz", "line_wavelength", "margin", "current_max",
-                "to_current_max", "voltage_max", "to_voltage_max", "verdict"]) {
+            for (const key of ["band", "frequency_mhz", `line_wavelength_${u}`, `margin_${u}`,
+                `current_max_${u}`, `to_current_max_${u}`, `voltage_max_${u}`, `to_voltage_max_${u}`,
+                "verdict"]) {
                 row.insertCell().textContent = band[key];
             }
             row.cells[8].className = band.verdict === "ok" ? "ok" : "near";
@@ -225,7 +226,9 @@
         const shown = answer.intervals.slice(0, 12);
         for (const item of shown) {
             const li = document.createElement("li");
-            li.textContent = `${item.from} to ${item.to} ${u} (width ${item.width}, change ${item.change})`;
+            const change = item[`change_${u}`];
+            li.textContent = `${item[`from_${u}`]} to ${item[`to_${u}`]} ${u} ` +
+                `(width ${item[`width_${u}`]}, change ${change.startsWith("-") ? "" : "+"}${change})`;
             list.append(li);
         }
         const range = `${decimalText($("from").value).trim()} to ${decimalText($("to").value).trim()} ${u}`;

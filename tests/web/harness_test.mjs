@@ -149,7 +149,7 @@ test("the band map request gives pelk-cli's verdicts and suggestion for the READ
     assert.equal(answer.verdict, "ok");
     assert.deepEqual(answer.bands.map((b) => b.verdict), ["near current max", "near voltage max",
         "ok", "ok", "ok", "ok", "ok", "ok", "near current max"]);
-    assert.deepEqual(answer.intervals, [{ from: "319.9", to: "320.3", width: "0.4", change: "+219.9" }]);
+    assert.deepEqual(answer.intervals, [{ from_ft: "319.9", to_ft: "320.3", width_ft: "0.4", change_ft: "219.9" }]);
     assert.match(answer.svg, /^<svg /);
     const refused = [
         [["-1", "135", "ft", "ladder", "1/16", "40", "0", "400"], "bad_run"],
@@ -158,4 +158,36 @@ test("the band map request gives pelk-cli's verdicts and suggestion for the READ
         [["100", "135", "ft", "ladder", "1/16", "40", "400", "0"], "bad_range"],
     ];
     for (const [fields, verdict] of refused) assert.equal(ask("pelk_bandmap", fields).verdict, verdict);
+});
+
+test("random band maps: the page's figures are pelk-cli --feedline's, band by band and run by run", () => {
+    const ask = loadModule();
+    const r = random(11);
+    const names = ["160", "80", "60", "40", "30", "20", "17", "15", "12", "10"];
+    const differences = [];
+    for (let i = 0; i < 150; ++i) {
+        const metres = r() < 0.3;
+        const run = (r() * (metres ? 150 : 500)).toFixed(metres ? 2 : 1);
+        const dipole = (10 + r() * (metres ? 90 : 290)).toFixed(metres ? 2 : 1);
+        const line = r() < 0.5 ? "ladder" : "twinlead";
+        const margin = ["1/8", "1/10", "1/16", "1/20", "1/32", "0.05", "0.2"][Math.floor(r() * 7)];
+        const bands = names.filter(() => r() < 0.5);
+        if (bands.length === 0) bands.push("40");
+        const from = (r() * 200).toFixed(1);
+        const to = (Number(from) + r() * 300).toFixed(1);
+        const args = ["--feedline", run, dipole, "--line", line, "--margin", margin, "--bands", bands.join(","),
+            "--range", `${from}:${to}`, "--suggest", "--format", "json", ...(metres ? ["--metres"] : [])];
+        const cli = spawnSync(pelkCli, args);
+        assert.equal(cli.status, 0, `pelk-cli ${args.join(" ")}: ${cli.stderr}`);
+        const expected = JSON.parse(cli.stdout.toString());
+        const answer = ask("pelk_bandmap", [run, dipole, metres ? "m" : "ft", line, margin, bands.join(","), from, to]);
+        assert.equal(answer.verdict, "ok", args.join(" "));
+        const numeric = (rows) => rows.map((row) => Object.fromEntries(Object.entries(row).map(
+            ([k, v]) => [k, typeof v === "string" && /^-?\d+(\.\d+)?$/.test(v) ? Number(v) : v])));
+        const same = (a, b) => JSON.stringify(numeric(a)) === JSON.stringify(numeric(b));
+        if (!same(answer.bands, expected.bands) || !same(answer.intervals, expected.suggest.intervals)) {
+            differences.push(`pelk-cli ${args.join(" ")}`);
+        }
+    }
+    assert.deepEqual(differences, []);
 });

@@ -336,9 +336,12 @@ std::string BandMap(std::string_view request) {
     if (cli::MakeReport(input, report) != calc::Outcome::Ok) {
         return Refusal("out_of_range", kOutOfRange);
     }
-    // The band map's figures as pelk-cli --feedline --suggest shows them, in the same
-    // fields and with the same decimals.
+    // The band map's figures as pelk-cli --feedline --suggest --format json gives them: the
+    // same names, the unit in every length's name, the same decimals (as texts here).
     const int d = units.Decimals();
+    const auto unit = [&](std::string_view stem) {
+        return std::string(stem) + std::string(units.Symbol());
+    };
     std::string out = "{";
     JsonField(out, "verdict", "ok");
     JsonField(out, "unit", units.Symbol());
@@ -347,13 +350,13 @@ std::string BandMap(std::string_view request) {
         out += out.back() == '[' ? "{" : ",{";
         JsonField(out, "band", std::string(band.band.name) + " m");
         JsonField(out, "frequency_mhz", cli::Fixed(band.band.mhz, 3));
-        JsonField(out, "line_wavelength", cli::Fixed(units.Show(band.wavelength), d));
-        JsonField(out, "margin", cli::Fixed(units.Show(band.marginFeet), d));
-        JsonField(out, "current_max", cli::Fixed(units.Show(band.currentMax), d));
-        JsonField(out, "to_current_max", cli::Fixed(units.Show(band.toCurrentMax), d));
+        JsonField(out, unit("line_wavelength_"), cli::Fixed(units.Show(band.wavelength), d));
+        JsonField(out, unit("margin_"), cli::Fixed(units.Show(band.marginFeet), d));
+        JsonField(out, unit("current_max_"), cli::Fixed(units.Show(band.currentMax), d));
+        JsonField(out, unit("to_current_max_"), cli::Fixed(units.Show(band.toCurrentMax), d));
         JsonField(out, "to_current_max_wl", cli::Fixed(band.toCurrentMax / band.wavelength, 4));
-        JsonField(out, "voltage_max", cli::Fixed(units.Show(band.voltageMax), d));
-        JsonField(out, "to_voltage_max", cli::Fixed(units.Show(band.toVoltageMax), d));
+        JsonField(out, unit("voltage_max_"), cli::Fixed(units.Show(band.voltageMax), d));
+        JsonField(out, unit("to_voltage_max_"), cli::Fixed(units.Show(band.toVoltageMax), d));
         JsonField(out, "to_voltage_max_wl", cli::Fixed(band.toVoltageMax / band.wavelength, 4));
         JsonField(out, "verdict", cli::VerdictText(band.verdict));
         out += '}';
@@ -361,10 +364,10 @@ std::string BandMap(std::string_view request) {
     out += "],\"intervals\":[";
     for (const cli::ShownInterval& item : cli::ShowIntervals(report.ok, input.runFeet, units)) {
         out += out.back() == '[' ? "{" : ",{";
-        JsonField(out, "from", cli::Fixed(item.from, d));
-        JsonField(out, "to", cli::Fixed(item.to, d));
-        JsonField(out, "width", cli::Fixed(item.to - item.from, d));
-        JsonField(out, "change", (item.change > 0 ? "+" : "") + cli::Fixed(item.change, d));
+        JsonField(out, unit("from_"), cli::Fixed(item.from, d));
+        JsonField(out, unit("to_"), cli::Fixed(item.to, d));
+        JsonField(out, unit("width_"), cli::Fixed(item.to - item.from, d));
+        JsonField(out, unit("change_"), cli::Fixed(item.change, d));
         out += '}';
     }
     out += ']';
