@@ -147,6 +147,7 @@
         const ignored = ignoredTail(decimalText(frequencyText));
         if (ignored) $("frequency-used").textContent += ` “${ignored}” is not part of the number.`;
         showUsed("length-used", lengthText, answer.length, unitWord(unit));
+        if (unit === "m") $("length-used").textContent += ` That is ${answer.feet} ft.`;
 
         const u = unitWord(unit);
         $("maxima-caption").textContent = `Maxima along the line, in ${u} from the feed point`;

@@ -62,6 +62,12 @@ function randomRows(count, seed) {
             frequency = r() < 0.5 ? pick(odd) : decimal(30, 3);
             length = r() < 0.5 ? pick(odd) : decimal(500, 2);
         }
+        if (r() < 0.03) {
+            // Any bytes but a line feed, as a damaged file holds them.
+            const bytes = Array.from({ length: Math.floor(r() * 40) }, () => String.fromCharCode(1 + Math.floor(r() * 255)));
+            rows.push(bytes.join("").replaceAll("\n", "\t"));
+            continue;
+        }
         const shape = r();
         let row = `${frequency}\t${length}`;
         if (shape < 0.4) row += `\t${pick(["ladder", "twinlead", "0", "1", "-1", "coax", ""])}`;
