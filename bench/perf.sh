@@ -108,6 +108,10 @@ rows.append((f"pelk-cli --batch, {calc['cli_rows']:.0f} rows (rows/s)",
              f"{calc['cli_rows_per_s']:.0f}", "", "", ""))
 rows.append(("  the same, per row (ns)", f"{calc['cli_ns_per_row']:.1f}", "",
              f"{calc['cli_ns_per_row'] / c:.2f} x calc", "<= 3 x"))
+rows.append(("  from a pipe, per row (ns)", f"{calc['cli_pipe_ns_per_row']:.1f}", "",
+             f"{calc['cli_pipe_ns_per_row'] / c:.2f} x calc", ""))
+rows.append(("  --format csv, per row (ns)", f"{calc['cli_csv_ns_per_row']:.1f}", "",
+             f"{calc['cli_csv_ns_per_row'] / c:.2f} x calc", ""))
 def us(name):
     return f"{form[name] / 1000:.1f}" if name in form else "failed"
 plain = form.get("BM_KeystrokePlainLineEdit")

@@ -40,6 +40,16 @@ enum class Outcome : std::uint8_t { Ok, NoFrequency, OutOfRange };
 // as it was.
 Outcome Compute(float frequency, float lengthFeet, LineType lineType, Working& out);
 
+// The position, in feet, of the current maximum of any index along the line: the
+// calculation's own rule for its eight, ((K × 0.5) ÷ F) × index + Imax[0] in the same
+// arithmetic, rounded once to 32 bits. Index 0 to 7 give `working.imax` exactly; negative
+// indices lie behind the feed point. `working` comes from Compute(frequency, ...) with Ok;
+// |index| stays below 2^52.
+float ImaxAt(float frequency, const Working& working, std::int64_t index);
+// The voltage maximum a quarter line wavelength beyond the current maximum of the same
+// index: the half step times (index + 0.5), by the same rule.
+float VmaxAt(float frequency, const Working& working, std::int64_t index);
+
 // The result line: eight fields "%3.1f" separated by two blanks, held whole however long.
 std::string FormatImaxLine(const std::array<float, 8>& imax);
 // One field of the line, appended to `out`.
@@ -52,6 +62,10 @@ void AppendImaxLine(std::string& out, const std::array<float, 8>& imax);
 // leaves `frequency` untouched and returns false. Values beyond the 32-bit range become an
 // infinity of their sign.
 bool ScanFrequency(std::string_view text, float& frequency);
+// The same scan, also giving `used`: how many characters of the text, from its start, the
+// number used takes up (leading white space and sign included; an exponent marker without a
+// digit is not). Text beyond it is ignored. 0 when no number was recognised.
+bool ScanFrequency(std::string_view text, float& frequency, std::size_t& used);
 
 // The form's length check. Returns true and sets `length` when the text (its first 63
 // characters) is accepted; false, with `length` untouched, when the user must be told

@@ -134,6 +134,15 @@ Outcome Run(float frequency, float lengthFeet, LineType lineType, Working& out,
     return Outcome::Ok;
 }
 
+// A point along the line `halfSteps` half wavelengths from the first current maximum, by
+// the rule of the calculation's eight positions (step 9 of Run).
+template <class E>
+float LinePositionRun(float frequency, float lineConstant, float first, double halfSteps) {
+    using A = Arith<E>;
+    const E halfStep = (A::Widen(lineConstant) * A::Widen(0.5)) / A::Widen(frequency);
+    return A::ToFloat(halfStep * A::Widen(halfSteps) + A::Widen(first));
+}
+
 // Whether the x87 really rounds to 64 bits here: a run-time library may have set its precision
 // control to 53 bits, and then 1 + 2^-60 is 1.
 bool X87KeepsAllBits() {
@@ -168,7 +177,25 @@ Outcome Dispatch(Arithmetic arithmetic, float frequency, float lengthFeet, LineT
     return Run<SoftExtended>(frequency, lengthFeet, lineType, out, trace);
 }
 
+float LinePosition(float frequency, const Working& working, double halfSteps) {
+    const float first = working.imax[0];
+    if constexpr (kHardwareExtended) {
+        if (DefaultArithmetic() == Arithmetic::Hardware) {
+            return LinePositionRun<long double>(frequency, working.lineConstant, first, halfSteps);
+        }
+    }
+    return LinePositionRun<SoftExtended>(frequency, working.lineConstant, first, halfSteps);
+}
+
 } // namespace
+
+float ImaxAt(float frequency, const Working& working, std::int64_t index) {
+    return LinePosition(frequency, working, static_cast<double>(index));
+}
+
+float VmaxAt(float frequency, const Working& working, std::int64_t index) {
+    return LinePosition(frequency, working, static_cast<double>(index) + 0.5);
+}
 
 bool HasHardwareExtended() {
     return kX87Ready;

@@ -23,6 +23,12 @@ bool IsDigit(char c) {
 } // namespace
 
 bool ScanFrequency(std::string_view text, float& frequency) {
+    std::size_t used = 0;
+    return ScanFrequency(text, frequency, used);
+}
+
+bool ScanFrequency(std::string_view text, float& frequency, std::size_t& used) {
+    used = 0;
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n && IsScanSpace(text[i])) {
@@ -60,6 +66,7 @@ bool ScanFrequency(std::string_view text, float& frequency) {
     }
     if (i < n && taken < kMaxTaken && (text[i] == 'e' || text[i] == 'E')) {
         const std::size_t marker = length;
+        const std::size_t markerAt = i;
         number[length++] = 'e';
         ++i;
         ++taken;
@@ -75,8 +82,10 @@ bool ScanFrequency(std::string_view text, float& frequency) {
         // An exponent marker without a digit after it counts as absent.
         if (length == before) {
             length = marker;
+            i = markerAt;
         }
     }
+    used = i;
     frequency = NearestFloat(NearestDouble({number, length}));
     return true;
 }

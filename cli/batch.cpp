@@ -1,31 +1,64 @@
 #include "cli/batch.h"
 
-#include "calc/calc.h"
 #include "cli/inputs.h"
+#include "cli/messages.h"
+#include "cli/records.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
-namespace pelk::cli::core {
+namespace pelk::cli {
 namespace {
 
 constexpr std::size_t kBlock = std::size_t{1} << 20;
 constexpr std::size_t kFlushAt = std::size_t{1} << 20;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// What is kept of a line: enough to tell a row over the cap once a byte order mark and a
+// carriage return are taken off it.
+constexpr std::size_t kKept = kMaxRow + kByteOrderMark.size() + 2;
 
-void AppendRefusal(std::string_view message, std::string& out, BatchCounts& counts) {
+void AppendRefusal(std::string_view message, const BatchOptions& options, std::string& out,
+                   BatchCounts& counts) {
     ++counts.refused;
-    if (counts.firstRefused == 0) {
-        counts.firstRefused = counts.rows;
+    if (counts.firstRefusedLine == 0) {
+        counts.firstRefusedLine = counts.lines;
     }
-    out += "error: ";
-    out += message;
-    out += '\n';
+    switch (options.format) {
+    case OutputFormat::Text:
+        out += "error: ";
+        out += message;
+        out += '\n';
+        return;
+    case OutputFormat::Csv:
+        out += ",,,,,,,,,,,,,";
+        AppendCsvCell(out, message);
+        out += '\n';
+        return;
+    case OutputFormat::Json:
+        out += '{';
+        AppendJsonKey(out, "error");
+        AppendJsonString(out, message);
+        out += "}\n";
+        return;
+    }
+}
+
+std::string Reason(std::string_view what, int error) {
+    std::string reason(what);
+    reason += ": ";
+    reason += std::strerror(error);
+    return reason;
 }
 
 bool Flush(std::string& out, std::FILE* stream, std::string& error) {
-    if (!out.empty() && std::fwrite(out.data(), 1, out.size(), stream) != out.size()) {
-        error = std::string("cannot write the output: ") + std::strerror(errno);
+    errno = 0;
+    if ((!out.empty() && std::fwrite(out.data(), 1, out.size(), stream) != out.size()) ||
+        std::fflush(stream) != 0) {
+        error = Reason(kCannotWrite, errno != 0 ? errno : EIO);
         return false;
     }
     out.clear();
@@ -34,48 +67,116 @@ bool Flush(std::string& out, std::FILE* stream, std::string& error) {
 
 } // namespace
 
-void AppendBatchRow(std::string_view row, std::string& out, BatchCounts& counts) {
-    ++counts.rows;
+void AppendBatchStart(std::string& out, const BatchOptions& options) {
+    if (options.format == OutputFormat::Csv) {
+        AppendCsvHeader(out, false);
+    }
+}
+
+void AppendBatchRow(std::string_view row, const BatchOptions& options, std::string& out,
+                    BatchCounts& counts) {
+    ++counts.lines;
+    if (counts.lines == 1 && row.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        row.remove_prefix(kByteOrderMark.size());
+    }
     if (!row.empty() && row.back() == '\r') {
+        row.remove_suffix(1);
+    }
+    if (row.empty() || row.front() == '#') {
+        return;
+    }
+    ++counts.rows;
+    if (row.size() > kMaxRow) {
+        AppendRefusal(kLongRow, options, out, counts);
+        return;
+    }
+    if (row.back() == '\t') {
         row.remove_suffix(1);
     }
     const std::size_t firstTab = row.find('\t');
     if (firstTab == std::string_view::npos) {
-        AppendRefusal(kBadRow, out, counts);
+        AppendRefusal(kBadRow, options, out, counts);
         return;
     }
     const std::string_view frequencyText = row.substr(0, firstTab);
     std::string_view lengthText = row.substr(firstTab + 1);
-    calc::LineType line = calc::kLadderLine;
+    calc::LineType line = options.line;
     const std::size_t secondTab = lengthText.find('\t');
     if (secondTab != std::string_view::npos) {
         const std::string_view lineText = lengthText.substr(secondTab + 1);
         lengthText = lengthText.substr(0, secondTab);
         if (lineText.find('\t') != std::string_view::npos) {
-            AppendRefusal(kBadRow, out, counts);
+            AppendRefusal(kBadRow, options, out, counts);
             return;
         }
         if (!ParseLineWord(lineText, line)) {
-            AppendRefusal(kBadLine, out, counts);
+            AppendRefusal(kBadRowLine, options, out, counts);
             return;
         }
     }
     const Typed typed = ComputeTyped(frequencyText, lengthText, line);
-    if (typed.verdict != Verdict::Ok) {
-        AppendRefusal(VerdictText(typed.verdict), out, counts);
+    if (typed.used < frequencyText.size() && counts.firstDroppedLine == 0) {
+        std::string note = DroppedNote(frequencyText, typed);
+        if (!note.empty()) {
+            counts.firstDroppedLine = counts.lines;
+            counts.firstDropped = std::move(note);
+        }
+    }
+    const bool ok = typed.verdict == Verdict::Ok;
+    if (!ok) {
+        ++counts.refused;
+        if (counts.firstRefusedLine == 0) {
+            counts.firstRefusedLine = counts.lines;
+        }
+    }
+    if (options.format == OutputFormat::Text) { // the fast road: nothing but the line
+        if (ok) {
+            calc::AppendImaxLine(out, typed.working.imax);
+        } else {
+            out += "error: ";
+            out += VerdictText(typed.verdict);
+        }
+        out += '\n';
         return;
     }
-    calc::AppendImaxLine(out, typed.working.imax);
-    out += '\n';
+    const Record record{{}, frequencyText, lengthText, line, typed};
+    if (options.format == OutputFormat::Csv) {
+        AppendCsvRecord(out, record, false);
+    } else {
+        AppendJsonRecord(out, record);
+    }
 }
 
-bool RunBatchStream(std::FILE* in, std::FILE* out, BatchCounts& counts, std::string& error) {
+bool RunBatchStream(int in, std::FILE* out, const BatchOptions& options, BatchCounts& counts,
+                    std::string& error) {
+    struct stat status {};
+    // From a file every read returns at once; from anything else a read may wait for the
+    // writer, who may be waiting for the answers so far.
+    const bool regular = ::fstat(in, &status) == 0 && S_ISREG(status.st_mode);
     std::vector<char> block(kBlock);
-    std::string pending; // a row that runs on past the end of a block
+    std::string pending; // a row that runs on past the end of a block, kKept bytes at most
     std::string output;
     output.reserve(kFlushAt + 4096);
+    AppendBatchStart(output, options);
+    const auto take = [&](const char* from, const char* to) {
+        const auto room = kKept - std::min(pending.size(), kKept);
+        pending.append(from, std::min(static_cast<std::size_t>(to - from), room));
+    };
     for (;;) {
-        const std::size_t got = std::fread(block.data(), 1, block.size(), in);
+        if (!regular && !output.empty() && !Flush(output, out, error)) {
+            return false;
+        }
+        const ssize_t got = ::read(in, block.data(), block.size());
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int readError = errno;
+            std::string ignored; // the read error is the one to report
+            Flush(output, out, ignored);
+            error = Reason(kCannotRead, readError);
+            return false;
+        }
         if (got == 0) {
             break;
         }
@@ -85,14 +186,15 @@ bool RunBatchStream(std::FILE* in, std::FILE* out, BatchCounts& counts, std::str
             const auto* newline =
                 static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             if (newline == nullptr) {
-                pending.append(p, end);
+                take(p, end);
                 break;
             }
             if (pending.empty()) {
-                AppendBatchRow({p, static_cast<std::size_t>(newline - p)}, output, counts);
+                const auto length = static_cast<std::size_t>(newline - p);
+                AppendBatchRow({p, std::min(length, kKept)}, options, output, counts);
             } else {
-                pending.append(p, newline);
-                AppendBatchRow(pending, output, counts);
+                take(p, newline);
+                AppendBatchRow(pending, options, output, counts);
                 pending.clear();
             }
             p = newline + 1;
@@ -101,24 +203,10 @@ bool RunBatchStream(std::FILE* in, std::FILE* out, BatchCounts& counts, std::str
             }
         }
     }
-    if (std::ferror(in)) {
-        const int readError = errno;
-        std::string ignored; // the read error is the one to report
-        Flush(output, out, ignored);
-        error = std::string("cannot read the rows: ") + std::strerror(readError);
-        return false;
-    }
     if (!pending.empty()) { // the last row has no line end
-        AppendBatchRow(pending, output, counts);
+        AppendBatchRow(pending, options, output, counts);
     }
-    if (!Flush(output, out, error)) {
-        return false;
-    }
-    if (std::fflush(out) != 0) {
-        error = std::string("cannot write the output: ") + std::strerror(errno);
-        return false;
-    }
-    return true;
+    return Flush(output, out, error);
 }
 
-} // namespace pelk::cli::core
+} // namespace pelk::cli

@@ -1,18 +1,9 @@
 #include "cli/inputs.h"
 
-namespace pelk::cli::core {
+#include "bandmap/parse.h"
+#include "cli/messages.h"
 
-std::string_view RefusalText(calc::Outcome outcome) {
-    switch (outcome) {
-    case calc::Outcome::Ok:
-        return "";
-    case calc::Outcome::NoFrequency:
-        return kPleaseEnterFrequency;
-    case calc::Outcome::OutOfRange:
-        return kOutOfRange;
-    }
-    return kOutOfRange;
-}
+namespace pelk::cli {
 
 bool ParseLineWord(std::string_view text, calc::LineType& line) {
     if (text == "ladder" || text == "0") {
@@ -27,37 +18,26 @@ bool ParseLineWord(std::string_view text, calc::LineType& line) {
     return true;
 }
 
-std::string_view LineWord(calc::LineType line) {
-    return line == calc::kLadderLine ? "ladder" : "twinlead";
-}
-
-std::string_view LineLabel(calc::LineType line) {
-    return line == calc::kLadderLine ? "450 ohm ladder line" : "300 ohm twinlead";
-}
-
-std::string QuoteInput(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string quoted = "\"";
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x20 || byte == 0x7F || ch == '"' || ch == '\\') {
-            quoted += "\\x";
-            quoted += kHex[byte >> 4];
-            quoted += kHex[byte & 15];
-        } else {
-            quoted += ch;
-        }
+bool ParseFormat(std::string_view text, OutputFormat& format) {
+    if (text == "text") {
+        format = OutputFormat::Text;
+    } else if (text == "csv") {
+        format = OutputFormat::Csv;
+    } else if (text == "json") {
+        format = OutputFormat::Json;
+    } else {
+        return false;
     }
-    quoted += '"';
-    return quoted;
+    return true;
 }
 
 Typed ComputeTyped(std::string_view frequencyText, std::string_view lengthText,
                    calc::LineType line) {
     Typed typed;
     // A text without a number leaves the frequency as it was, which here is 0: no frequency.
-    calc::ScanFrequency(frequencyText, typed.frequency);
-    if (!calc::ParseLength(lengthText, typed.length)) {
+    typed.scanned = calc::ScanFrequency(frequencyText, typed.frequency, typed.used);
+    typed.accepted = calc::ParseLength(lengthText, typed.length);
+    if (!typed.accepted) {
         typed.verdict = Verdict::BadLength;
         return typed;
     }
@@ -77,7 +57,7 @@ Typed ComputeTyped(std::string_view frequencyText, std::string_view lengthText,
 std::string_view VerdictText(Verdict verdict) {
     switch (verdict) {
     case Verdict::Ok:
-        return "";
+        break;
     case Verdict::BadLength:
         return kPleaseEnterNumber;
     case Verdict::NoFrequency:
@@ -85,7 +65,25 @@ std::string_view VerdictText(Verdict verdict) {
     case Verdict::OutOfRange:
         return kOutOfRange;
     }
-    return kOutOfRange;
+    return "";
 }
 
-} // namespace pelk::cli::core
+std::string DroppedNote(std::string_view frequencyText, const Typed& typed) {
+    if (!typed.scanned || typed.used >= frequencyText.size()) {
+        return {};
+    }
+    const std::string_view dropped = frequencyText.substr(typed.used);
+    if (dropped.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos) {
+        return {}; // blanks after the number say nothing
+    }
+    std::string note = bandmap::Quote(dropped);
+    note += ' ';
+    note += kIgnored;
+    if (dropped.front() == ',') {
+        note += "; ";
+        note += kDecimalPoint;
+    }
+    return note;
+}
+
+} // namespace pelk::cli

@@ -1,45 +1,40 @@
 #pragma once
-// The inputs of pelk-cli as a user types them, and the program's own words for what is wrong
-// with them.
+// The inputs of pelk-cli as a user types them: one calculation from typed texts, the line and
+// format words, and what the lenient frequency scan left out.
 
 #include "calc/calc.h"
+#include "cli/writers.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace pelk::cli::core {
-
-inline constexpr std::string_view kPleaseEnterNumber = "Please enter a number.";
-inline constexpr std::string_view kPleaseEnterFrequency = "Please enter a frequency.";
-inline constexpr std::string_view kOutOfRange = "The frequency or length is out of range.";
-inline constexpr std::string_view kBadLine = "The line is ladder, twinlead, 0, 1 or -1.";
-
-// The program's message for a calculation without a result ("" for Ok).
-std::string_view RefusalText(calc::Outcome outcome);
+namespace pelk::cli {
 
 // "ladder" or "0", "twinlead", "1" or "-1" (no button selected, which is twinlead).
 bool ParseLineWord(std::string_view text, calc::LineType& line);
-// "ladder" for 0, "twinlead" for every other line type.
-std::string_view LineWord(calc::LineType line);
-// "450 ohm ladder line" or "300 ohm twinlead", as the form labels them.
-std::string_view LineLabel(calc::LineType line);
-
-// A user's text for an error line: in double quotes, control characters shown as \xNN.
-std::string QuoteInput(std::string_view text);
+// "text", "csv" or "json".
+bool ParseFormat(std::string_view text, OutputFormat& format);
 
 // One calculation from typed texts, as the form does it: the frequency by the scan rule (a
 // text without a number leaves it at 0), the length by the length check.
 enum class Verdict : std::uint8_t { Ok, BadLength, NoFrequency, OutOfRange };
 struct Typed {
     Verdict verdict = Verdict::Ok;
-    float frequency = 0.0f;
+    bool scanned = false;   // the frequency text held a number
+    std::size_t used = 0;   // characters of the frequency text the number takes up
+    bool accepted = false;  // the length text passed the length check
+    float frequency = 0.0f; // the number used
     float length = 0.0f;
     calc::Working working;
 };
 Typed ComputeTyped(std::string_view frequencyText, std::string_view lengthText,
                    calc::LineType line);
-// The program's message for a verdict other than Ok.
+// The program's message for a verdict other than Ok ("" for Ok).
 std::string_view VerdictText(Verdict verdict);
 
-} // namespace pelk::cli::core
+// What the scan left out of a frequency text that held a number: "" when nothing, otherwise
+// the reason of a note, as "\",15\" ignored; a decimal point is needed".
+std::string DroppedNote(std::string_view frequencyText, const Typed& typed);
+
+} // namespace pelk::cli

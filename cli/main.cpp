@@ -1,46 +1,74 @@
-// pelk-cli: the current-loop calculation of Pelk for scripts, tables and sweeps.
+// pelk-cli: the current-loop calculation of Pelk for scripts, tables, sweeps and the band map.
 //
-// main parses the command line and hands it to one mode. The program's own modes are in
-// cli/mode_*.cpp behind cli/options.h; another mode adds its options to the same app before
-// the parse and gets the first say after it.
+// main parses the command line (cli/options.h), checks which mode it asks for and runs that
+// mode (cli/mode_*.cpp). Every mode writes through cli/output.h, so that a failed write, a
+// refused input and a command line that cannot be understood each end the same way.
 
+#include "cli/messages.h"
 #include "cli/options.h"
 #include "cli/output.h"
 
 #include <CLI/CLI.hpp>
 
-#if defined(PELK_CLI_FEEDLINE)
-#include "cli/feedline_options.h"
-
-#include <iostream>
-#endif
-
+#include <cstdio>
+#include <fcntl.h>
+#include <new>
 #include <string>
+#include <unistd.h>
 
-int main(int argc, char** argv) {
+namespace {
+
+// A closed standard stream is held open on /dev/null the wrong way round, so that no file the
+// program opens takes its number, and a write to it (or a read) fails and is reported.
+void HoldStandardStreams() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) < 0) {
+            const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+            if (held >= 0 && held != fd) {
+                ::dup2(held, fd);
+                ::close(held);
+            }
+        }
+    }
+}
+
+int Run(int argc, char** argv) {
     using namespace pelk::cli;
     CLI::App app;
-    core::Options options;
-    core::AddOptions(app, options);
-#if defined(PELK_CLI_FEEDLINE)
-    FeedlineArgs feedline;
-    AddFeedlineOptions(app, feedline);
-#endif
+    Options options;
+    AddOptions(app, options);
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
+    } catch (const CLI::CallForHelp&) {
+        return WriteOutAndExit(HelpText(app));
+    } catch (const CLI::CallForAllHelp&) {
+        return WriteOutAndExit(HelpText(app));
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+        return WriteOutAndExit(std::string(e.what()) + "\n");
+    } catch (const CLI::ExcludesError& e) {
+        return UsageError(std::string(e.what()) + "; " + std::string(kOneMode));
+    } catch (const CLI::RequiresError& e) {
+        return UsageError(std::string(e.what()) + "; " + std::string(kOneMode));
     } catch (const CLI::ParseError& e) {
-        return core::UsageError(e.what());
+        return UsageError(e.what());
     }
-#if defined(PELK_CLI_FEEDLINE)
-    if (const auto code = RunFeedline(app, feedline, std::cout, std::cerr)) {
-        return *code;
+    Chosen chosen;
+    int exitCode = kExitUsage;
+    if (!ChooseMode(options, chosen, exitCode)) {
+        return exitCode;
     }
-#endif
-    return core::RunModes(options);
+    return RunMode(options, chosen);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    HoldStandardStreams();
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Said without asking for memory.
+        std::fputs(pelk::cli::kOutOfMemory.data(), stderr);
+        return pelk::cli::kExitRefused;
+    }
 }

@@ -3,17 +3,20 @@
 // with enough digits to read back to the same bits (9 and 17 significant digits) and with
 // its bit pattern; extended values with 21 digits and their 80 bits.
 
+#include "bandmap/bandmap.h"
+#include "bandmap/parse.h"
 #include "calc/explain.h"
 #include "calc/loop.h"
-#include "cli/inputs.h"
+#include "cli/messages.h"
 #include "cli/modes.h"
+#include "cli/output.h"
 
 #include <bit>
 #include <charconv>
 #include <cstdint>
 #include <string>
 
-namespace pelk::cli::core {
+namespace pelk::cli {
 namespace {
 
 // Labels, then at least two blanks, then the value.
@@ -58,12 +61,13 @@ void Row(std::string& out, std::string_view label, std::string_view value) {
 void Explain(std::string& out, const calc::Explanation& ex, std::string_view frequencyText,
              std::string_view lengthText) {
     using calc::Stage;
-    Row(out, "frequency text", QuoteInput(frequencyText));
+    Row(out, "frequency text", bandmap::Quote(frequencyText));
     Row(out, "F, frequency (MHz)", Single(ex.frequency));
-    Row(out, "length text", QuoteInput(lengthText));
+    Row(out, "length text", bandmap::Quote(lengthText));
     Row(out, "L, length (ft)", Single(ex.lengthFeet));
     Row(out, "line",
-        std::string(LineLabel(ex.lineType)) + " (line type " + std::to_string(ex.lineType) + ")");
+        std::string(bandmap::LineLabel(ex.lineType)) + " (line type " +
+            std::to_string(ex.lineType) + ")");
     Row(out, "arithmetic", calc::ArithmeticName(ex.arithmetic));
     if (ex.reached < Stage::Quotient) {
         return;
@@ -111,26 +115,21 @@ void Explain(std::string& out, const calc::Explanation& ex, std::string_view fre
 
 } // namespace
 
-int RunExplain(std::string_view frequency, std::string_view length, const Table& table) {
-    float frequencyValue = 0.0f; // stays 0 when the text has no number
-    calc::ScanFrequency(frequency, frequencyValue);
-    float lengthValue = 0.0f;
-    if (!calc::ParseLength(length, lengthValue)) {
-        return Refuse("length " + QuoteInput(length), kPleaseEnterNumber);
+int RunExplain(const Options& options, const Chosen& chosen) {
+    const std::string& frequency = options.words[0];
+    const std::string& length = options.words[1];
+    const Typed typed = ComputeTyped(frequency, length, chosen.line);
+    NoteDropped("", frequency, typed);
+    if (typed.verdict == Verdict::BadLength) {
+        return RefuseTyped(typed, frequency, length);
     }
-    const calc::Explanation ex = calc::ComputeExplained(frequencyValue, lengthValue, table.line);
+    const calc::Explanation ex = calc::ComputeExplained(typed.frequency, typed.length, chosen.line);
     std::string out;
     Explain(out, ex, frequency, length);
     if (!WriteOut(out)) {
         return kExitRefused;
     }
-    if (ex.outcome != calc::Outcome::Ok) {
-        Typed typed;
-        typed.verdict =
-            ex.outcome == calc::Outcome::NoFrequency ? Verdict::NoFrequency : Verdict::OutOfRange;
-        return RefuseTyped(typed, frequency, length);
-    }
-    return kExitOk;
+    return RefuseTyped(typed, frequency, length);
 }
 
-} // namespace pelk::cli::core
+} // namespace pelk::cli

@@ -1,46 +1,53 @@
 // FREQUENCY LENGTH [LINE]: one result line, exactly as the form shows it after Compute.
 
-#include "cli/inputs.h"
+#include "bandmap/parse.h"
+#include "cli/messages.h"
 #include "cli/modes.h"
-#include "cli/table.h"
+#include "cli/output.h"
+#include "cli/records.h"
 
 #include <string>
 
-namespace pelk::cli::core {
+namespace pelk::cli {
 
 int RefuseTyped(const Typed& typed, std::string_view frequency, std::string_view length) {
     switch (typed.verdict) {
     case Verdict::Ok:
         break;
     case Verdict::BadLength:
-        return Refuse("length " + QuoteInput(length), kPleaseEnterNumber);
+        return Refuse("length " + bandmap::Quote(length), kPleaseEnterNumber);
     case Verdict::NoFrequency:
-        return Refuse("frequency " + QuoteInput(frequency), kPleaseEnterFrequency);
+        return Refuse("frequency " + bandmap::Quote(frequency), kPleaseEnterFrequency);
     case Verdict::OutOfRange:
-        return Refuse("frequency " + QuoteInput(frequency) + ", length " + QuoteInput(length),
+        return Refuse("frequency " + bandmap::Quote(frequency) + ", length " +
+                          bandmap::Quote(length),
                       kOutOfRange);
     }
     return kExitOk;
 }
 
-int RunSingle(std::string_view frequency, std::string_view length, const Table& table) {
-    const Typed typed = ComputeTyped(frequency, length, table.line);
+void NoteDropped(std::string_view what, std::string_view frequency, const Typed& typed) {
+    const std::string note = DroppedNote(frequency, typed);
+    if (!note.empty()) {
+        Note(std::string(what) + "frequency " + bandmap::Quote(frequency), note);
+    }
+}
+
+int RunSingle(const Options& options, const Chosen& chosen) {
+    const std::string& frequency = options.words[0];
+    const std::string& length = options.words[1];
+    const Typed typed = ComputeTyped(frequency, length, chosen.line);
+    NoteDropped("", frequency, typed);
     if (typed.verdict != Verdict::Ok) {
         return RefuseTyped(typed, frequency, length);
     }
-    std::string out;
-    if (table.format == OutputFormat::Text) {
-        out = calc::FormatImaxLine(typed.working.imax);
-        out += '\n';
-    } else {
-        TableInput input;
-        input.table = table;
-        input.lengthText = std::string(length);
-        input.length = typed.length;
-        input.rows.push_back({"", std::string(frequency), typed});
-        out = WriteTable(input);
+    if (chosen.format == OutputFormat::Text) {
+        return WriteOutAndExit(calc::FormatImaxLine(typed.working.imax) + "\n");
     }
-    return WriteOut(out) ? kExitOk : kExitRefused;
+    Records records;
+    records.format = chosen.format;
+    records.rows.push_back({"", frequency, length, chosen.line, typed});
+    return WriteOutAndExit(WriteRecords(records));
 }
 
-} // namespace pelk::cli::core
+} // namespace pelk::cli

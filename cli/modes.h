@@ -1,28 +1,25 @@
 #pragma once
-// pelk-cli's own modes, one function each; each reads its inputs as typed, writes its output
-// and gives the exit code.
+// pelk-cli's modes, one function each: each reads its inputs as typed, writes its output and
+// gives the exit code.
 
 #include "cli/inputs.h"
-#include "cli/output.h"
+#include "cli/options.h"
 
-#include <string>
 #include <string_view>
 
-namespace pelk::cli::core {
+namespace pelk::cli {
 
-// FREQUENCY LENGTH [LINE]: the result line exactly as the form shows it.
-int RunSingle(std::string_view frequency, std::string_view length, const Table& table);
-// FREQUENCY LENGTH [LINE] --explain: the working behind that result.
-int RunExplain(std::string_view frequency, std::string_view length, const Table& table);
-// --batch [FILE]
-int RunBatch(const std::string& file);
-// --bands LENGTH
-int RunBands(std::string_view length, const Table& table);
-// --sweep FROM:TO:STEP LENGTH
-int RunSweep(std::string_view range, std::string_view length, const Table& table);
+int RunSingle(const Options& options, const Chosen& chosen);  // FREQUENCY LENGTH [LINE]
+int RunExplain(const Options& options, const Chosen& chosen); // ... --explain
+int RunBatch(const Options& options, const Chosen& chosen);   // --batch [FILE]
+int RunBands(const Options& options, const Chosen& chosen);   // --bands LENGTH
+int RunSweep(const Options& options, const Chosen& chosen);   // --sweep FROM:TO:STEP LENGTH
+int RunBandMap(const Options& options, const Chosen& chosen); // --feedline RUN LENGTH
 
 // Reports a typed calculation without a result on standard error, naming the inputs; returns
 // the exit code.
 int RefuseTyped(const Typed& typed, std::string_view frequency, std::string_view length);
+// The note on standard error when the scan left text of the frequency out.
+void NoteDropped(std::string_view what, std::string_view frequency, const Typed& typed);
 
-} // namespace pelk::cli::core
+} // namespace pelk::cli

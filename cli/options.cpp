@@ -1,138 +1,329 @@
 #include "cli/options.h"
 
+#include "bandmap/bandmap.h"
+#include "bandmap/parse.h"
 #include "cli/inputs.h"
+#include "cli/messages.h"
 #include "cli/modes.h"
 #include "cli/output.h"
 
 #include <CLI/CLI.hpp>
 
-namespace pelk::cli::core {
+namespace pelk::cli {
 namespace {
+
+constexpr std::size_t kHelpWidth = 80;
+constexpr std::size_t kHelpColumn = 30; // where the descriptions start
+
+constexpr const char* kModes = "Modes";
+constexpr const char* kOutput = "Line and output";
+constexpr const char* kBandMap = "Band map (with --feedline)";
+constexpr const char* kGeneral = "General";
+
+constexpr std::string_view kDescription =
+    "Where the current maxima (Imax points, current loops) lie along the open-wire feed line "
+    "of a centre-fed dipole, in feet from the feed point, by the calculation of Pelk: the "
+    "same figures as the window, to the last digit.";
+
+constexpr std::string_view kUsage =
+    "Usage: pelk-cli FREQUENCY LENGTH [LINE] [--explain | --format FORMAT]\n"
+    "       pelk-cli --bands LENGTH [LINE] [--format FORMAT]\n"
+    "       pelk-cli --sweep FROM:TO:STEP LENGTH [LINE] [--format FORMAT]\n"
+    "       pelk-cli --batch [FILE] [--line LINE] [--format FORMAT]\n"
+    "       pelk-cli --feedline RUN LENGTH [LINE] [--bands LIST] [band-map options]\n";
+
+constexpr std::string_view kFooter =
+    "LINE is ladder (450 ohm ladder line, the default), twinlead (300 ohm), or the form's "
+    "line type 0, 1 or -1. Exit status: 0 when every result was given, 1 when an input was "
+    "refused, a file could not be read or written or memory ran out, 2 for a command line "
+    "that cannot be understood. The field names of CSV and JSON output, and examples: man "
+    "pelk-cli.";
 
 bool Given(const CLI::Option* option) {
     return option != nullptr && option->count() > 0;
+}
+
+// Appends `text` wrapped to kHelpWidth, every line indented by `indent`; the first line starts
+// at column `at` (the caller has written that much of it).
+void Wrap(std::string& out, std::string_view text, std::size_t indent, std::size_t at) {
+    std::size_t column = at;
+    bool lineEmpty = true;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t start = text.find_first_not_of(' ', i);
+        if (start == std::string_view::npos) {
+            break;
+        }
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        const std::string_view word = text.substr(start, end - start);
+        if (!lineEmpty && column + 1 + word.size() > kHelpWidth) {
+            out += '\n';
+            out.append(indent, ' ');
+            column = indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        lineEmpty = false;
+        i = end;
+    }
+    out += '\n';
+}
+
+std::string OptionName(const CLI::Option& option) {
+    if (option.get_positional()) {
+        return option.get_type_name();
+    }
+    std::string name = option.get_name(false, true);
+    if (option.get_type_size() != 0 && !option.get_type_name().empty()) {
+        name += ' ';
+        name += option.get_type_name();
+    }
+    return name;
 }
 
 } // namespace
 
 void AddOptions(CLI::App& app, Options& o) {
     app.name("pelk-cli");
-    app.description("Where the current maxima (Imax points, current loops) lie along the "
-                    "open-wire feed line of a centre-fed dipole, in feet from the feed point.");
+    app.description(std::string(kDescription));
+    app.set_help_flag("-h,--help", "Show this help and exit")->group(kGeneral);
     app.set_version_flag("--version", std::string("pelk-cli ") + PELK_CLI_VERSION,
-                         "Show the program's version and exit");
-    o.frequencyOption =
-        app.add_option("frequency", o.frequency,
-                       "FREQUENCY in MHz, read as the form reads it (text after the number "
-                       "is ignored)");
-    o.lengthOption = app.add_option("length", o.length, "LENGTH of the dipole in feet");
-    o.lineArgument =
-        app.add_option("line", o.line, "Feed line: ladder (450 ohm, default) or twinlead");
-    o.batchOption = app.add_option("--batch", o.batchFile,
-                                   "Rows of FREQUENCY<TAB>LENGTH[<TAB>LINE] from FILE (standard "
-                                   "input without FILE or with -); one line out per row")
-                        ->expected(0, 1)
-                        ->type_name("[FILE]");
-    o.bandsOption = app.add_option("--bands", o.bands,
-                                   "One row per amateur HF band (160 m to 10 m) for a dipole "
-                                   "of LENGTH feet")
-                        ->type_name("LENGTH");
-    o.sweepOption = app.add_option("--sweep", o.sweep,
-                                   "One row per frequency from FROM to TO MHz in steps of "
-                                   "STEP, for a dipole of LENGTH feet")
-                        ->expected(2)
-                        ->type_name("FROM:TO:STEP LENGTH");
-    o.lineOptionGiven =
-        app.add_option("--line", o.lineOption, "Feed line: ladder (default) or twinlead")
-            ->type_name("LINE");
-    o.formatOption = app.add_option("--format", o.format, "Output: text (default), csv or json")
-                         ->type_name("FORMAT");
-    app.add_flag("--explain", o.explain,
-                 "Show the working behind the result of FREQUENCY LENGTH [LINE]: every stored "
-                 "value with its bits");
-    app.footer("Exit status: 0 when every result was given, 1 when an input was refused or "
-               "could not be read or written, 2 for a command line that cannot be understood.");
+                         "Show the program's version and exit")
+        ->group(kGeneral);
+
+    app.add_option("words", o.words,
+                   "One result line, exactly as the window shows it after Compute. FREQUENCY "
+                   "in MHz is read as the window reads it (text after the number is ignored, "
+                   "with a note); LENGTH of the dipole in feet. With --bands, --sweep or "
+                   "--feedline a last word is their LINE.")
+        ->type_name("FREQUENCY LENGTH [LINE]")
+        ->group(kModes);
+    CLI::Option* explain =
+        app.add_flag("--explain", o.explain,
+                     "With FREQUENCY LENGTH: the working behind the result, every stored "
+                     "value with its bits")
+            ->group(kModes);
+    CLI::Option* batch =
+        app.add_option("--batch", o.batchFile,
+                       "Rows of FREQUENCY<TAB>LENGTH[<TAB>LINE] from FILE (standard input "
+                       "without FILE or with -), one record out per row, each as soon as its "
+                       "row is read. Blank rows and rows starting with # are skipped.")
+            ->expected(0, 1)
+            ->type_name("[FILE]")
+            ->group(kModes);
+    CLI::Option* bands =
+        app.add_option("--bands", o.bands,
+                       "Without --feedline: one row per HF band (160 m to 10 m, one frequency "
+                       "each) for a dipole of LENGTH ft. With --feedline: the bands of the "
+                       "band map, a LIST in metres, comma-separated (80,40,20; default all of "
+                       "160, 80, 60, 40, 30, 20, 17, 15, 12, 10).")
+            ->type_name("LENGTH|LIST")
+            ->group(kModes);
+    CLI::Option* sweep = app.add_option("--sweep", o.sweep,
+                                        "One row per frequency from FROM to TO MHz in steps of "
+                                        "STEP (plain decimals, as 7.0:7.3:0.05), for a dipole "
+                                        "of LENGTH ft")
+                             ->expected(2)
+                             ->type_name("FROM:TO:STEP LENGTH")
+                             ->group(kModes);
+    CLI::Option* feedline =
+        app.add_option("--feedline", o.feedline,
+                       "Band map: for a feed line of RUN ft on a dipole of LENGTH ft, on each "
+                       "band the current and the voltage maximum nearest the tuner end, their "
+                       "distance in ft and in line wavelengths, and a verdict: \"near current "
+                       "max\" (low impedance, high current at the tuner), \"near voltage "
+                       "max\" (high impedance, high voltage) or \"ok\". A rule of thumb, not a "
+                       "measurement: near means within the margin (--margin) of a maximum.")
+            ->type_name("RUN LENGTH")
+            ->group(kModes);
+
+    o.lineOption = app.add_option("--line", o.line,
+                                  "Feed line: ladder (default) or twinlead; for --batch the "
+                                  "line of rows that give none")
+                       ->type_name("LINE")
+                       ->group(kOutput);
+    CLI::Option* format =
+        app.add_option("--format", o.format,
+                       "Output: text (default), csv or json. --batch writes CSV after one "
+                       "header line and JSON as one object a line.")
+            ->type_name("FORMAT")
+            ->group(kOutput);
+
+    CLI::Option* margin =
+        app.add_option("--margin", o.margin,
+                       "How close counts as near a maximum, as a fraction of the line "
+                       "wavelength: 0.0625 or 1/16 (the default), above 0 and below 0.25")
+            ->type_name("FRACTION")
+            ->group(kBandMap);
+    CLI::Option* suggest =
+        app.add_flag("--suggest", o.suggest,
+                     "Also the runs within --range that are ok on every chosen band, as "
+                     "intervals, smallest change from RUN first (exact, shown on a 0.1 ft or "
+                     "0.01 m grid). With --format csv only this table is written.")
+            ->group(kBandMap);
+    CLI::Option* range = app.add_option("--range", o.range,
+                                        "The runs --suggest searches and --svg draws (default "
+                                        "RUN - 50 ft to RUN + 50 ft, never below 0)")
+                             ->type_name("FROM:TO")
+                             ->group(kBandMap);
+    CLI::Option* svg =
+        app.add_option("--svg", o.svg,
+                       "Also draw the band map over --range as an SVG picture in FILE (replaced "
+                       "whole; refused when it is not a regular file you may write). With "
+                       "FILE - the picture alone goes to standard output.")
+            ->type_name("FILE")
+            ->group(kBandMap);
+    CLI::Option* metres =
+        app.add_flag("--metres", o.metres,
+                     "RUN, LENGTH and --range are typed in metres, and every length shown is "
+                     "in metres")
+            ->group(kBandMap);
+    for (CLI::Option* option : {margin, suggest, range, svg, metres}) {
+        option->needs(feedline);
+    }
+
+    // One mode at a time; --bands alone is a mode, with --feedline its band list.
+    batch->excludes(bands)->excludes(sweep)->excludes(feedline)->excludes(explain);
+    bands->excludes(sweep)->excludes(explain);
+    sweep->excludes(feedline)->excludes(explain);
+    feedline->excludes(explain);
+    explain->excludes(format);
+
+    o.batchOption = batch;
+    o.bandsOption = bands;
+    o.sweepOption = sweep;
+    o.feedlineOption = feedline;
+    o.formatOption = format;
+    o.svgOption = svg;
 }
 
-int RunModes(const Options& o) {
-    const bool single = Given(o.frequencyOption);
-    const int modes = (single ? 1 : 0) + (Given(o.batchOption) ? 1 : 0) +
-                      (Given(o.bandsOption) ? 1 : 0) + (Given(o.sweepOption) ? 1 : 0);
-    if (modes == 0) {
-        return UsageError("nothing to do: give FREQUENCY LENGTH, --batch, --bands or --sweep");
-    }
-    if (modes > 1) {
-        return UsageError("give only one of FREQUENCY LENGTH, --batch, --bands and --sweep");
-    }
-    if (o.explain && !single) {
-        return UsageError("--explain goes with FREQUENCY LENGTH [LINE]");
-    }
-    if (Given(o.batchOption)) {
-        if (Given(o.lineOptionGiven) || Given(o.formatOption)) {
-            return UsageError("--batch takes the line from each row and writes lines only; "
-                              "--line and --format do not apply");
+bool ChooseMode(const Options& o, Chosen& chosen, int& exitCode) {
+    const auto usage = [&](std::string_view message) {
+        exitCode = UsageError(message);
+        return false;
+    };
+    const auto stray = [&](std::size_t index, std::string_view mode) {
+        std::string message = bandmap::Quote(o.words[index]);
+        message += " is not an input of ";
+        message += mode;
+        message += "; ";
+        message += kOneMode;
+        return usage(message);
+    };
+    const std::string* lineWord = nullptr;
+    const auto lineLast = [&](std::string_view mode) {
+        if (o.words.size() > 1) {
+            return stray(1, mode);
         }
-        return RunBatch(o.batchFile);
-    }
-    Table table;
-    if (!ReadFormat(o, table.format)) {
-        return kExitUsage;
-    }
-    if (!ReadLine(o, table.line)) {
-        return kExitRefused;
-    }
-    if (o.explain && table.format != OutputFormat::Text) {
-        return UsageError("--explain writes text only");
-    }
-    if (Given(o.bandsOption)) {
-        return RunBands(o.bands, table);
-    }
-    if (Given(o.sweepOption)) {
-        return RunSweep(o.sweep[0], o.sweep[1], table);
-    }
-    if (!Given(o.lengthOption)) {
-        return UsageError("FREQUENCY needs a LENGTH after it");
-    }
-    if (o.explain) {
-        return RunExplain(o.frequency, o.length, table);
-    }
-    return RunSingle(o.frequency, o.length, table);
-}
-
-bool ReadLine(const Options& o, calc::LineType& line) {
-    line = calc::kLadderLine;
-    const bool argument = o.lineArgument != nullptr && o.lineArgument->count() > 0;
-    const bool option = o.lineOptionGiven != nullptr && o.lineOptionGiven->count() > 0;
-    if (argument && option && o.line != o.lineOption) {
-        Refuse("line " + QuoteInput(o.line) + " and --line " + QuoteInput(o.lineOption),
-               "give the line once");
-        return false;
-    }
-    if (!argument && !option) {
+        if (o.words.size() == 1) {
+            lineWord = &o.words[0];
+        }
         return true;
-    }
-    const std::string& text = argument ? o.line : o.lineOption;
-    if (!ParseLineWord(text, line)) {
-        Refuse("line " + QuoteInput(text), kBadLine);
-        return false;
-    }
-    return true;
-}
-
-bool ReadFormat(const Options& o, OutputFormat& format) {
-    format = OutputFormat::Text;
-    if (o.formatOption == nullptr || o.formatOption->count() == 0 || o.format == "text") {
-        return true;
-    }
-    if (o.format == "csv") {
-        format = OutputFormat::Csv;
-    } else if (o.format == "json") {
-        format = OutputFormat::Json;
+    };
+    if (Given(o.feedlineOption)) {
+        chosen.mode = Mode::BandMap;
+        if (!lineLast("--feedline")) {
+            return false;
+        }
+    } else if (Given(o.batchOption)) {
+        chosen.mode = Mode::Batch;
+        if (!o.words.empty()) {
+            return stray(0, "--batch");
+        }
+    } else if (Given(o.bandsOption)) {
+        chosen.mode = Mode::Bands;
+        if (!lineLast("--bands")) {
+            return false;
+        }
+    } else if (Given(o.sweepOption)) {
+        chosen.mode = Mode::Sweep;
+        if (!lineLast("--sweep")) {
+            return false;
+        }
     } else {
-        UsageError("--format " + QuoteInput(o.format) + ": the format is text, csv or json");
+        if (o.words.empty()) {
+            return usage(kNothingToDo);
+        }
+        if (o.words.size() == 1) {
+            return usage(kNeedsLength);
+        }
+        if (o.words.size() > 3) {
+            return stray(3, "FREQUENCY LENGTH [LINE]");
+        }
+        chosen.mode = o.explain ? Mode::Explain : Mode::Single;
+        if (o.words.size() == 3) {
+            lineWord = &o.words[2];
+        }
+    }
+
+    const bool lineOption = Given(o.lineOption);
+    if (lineWord != nullptr && lineOption && *lineWord != o.line) {
+        return usage("line " + bandmap::Quote(*lineWord) + " and --line " + bandmap::Quote(o.line) +
+                     ": " + std::string(kLineTwice));
+    }
+    if (lineWord != nullptr || lineOption) {
+        const std::string& text = lineWord != nullptr ? *lineWord : o.line;
+        if (!ParseLineWord(text, chosen.line)) {
+            exitCode = BadValue(lineWord != nullptr ? "line" : "--line", text, kBadLine);
+            return false;
+        }
+        chosen.lineGiven = true;
+    }
+    if (Given(o.formatOption) && !ParseFormat(o.format, chosen.format)) {
+        exitCode = BadValue("--format", o.format, kBadFormat);
         return false;
     }
     return true;
 }
 
-} // namespace pelk::cli::core
+int RunMode(const Options& o, const Chosen& chosen) {
+    switch (chosen.mode) {
+    case Mode::Single:
+        return RunSingle(o, chosen);
+    case Mode::Explain:
+        return RunExplain(o, chosen);
+    case Mode::Batch:
+        return RunBatch(o, chosen);
+    case Mode::Bands:
+        return RunBands(o, chosen);
+    case Mode::Sweep:
+        return RunSweep(o, chosen);
+    case Mode::BandMap:
+        return RunBandMap(o, chosen);
+    }
+    return kExitUsage;
+}
+
+std::string HelpText(const CLI::App& app) {
+    std::string out = "pelk-cli: ";
+    Wrap(out, kDescription, 0, out.size());
+    out += '\n';
+    out += kUsage;
+    for (const char* group : {kModes, kOutput, kBandMap, kGeneral}) {
+        out += '\n';
+        out += group;
+        out += ":\n";
+        for (const CLI::Option* option :
+             app.get_options([&](const CLI::Option* opt) { return opt->get_group() == group; })) {
+            const std::string name = "  " + OptionName(*option);
+            out += name;
+            std::size_t at = name.size();
+            if (at + 2 > kHelpColumn) {
+                out += '\n';
+                at = 0;
+            }
+            out.append(kHelpColumn - at, ' ');
+            Wrap(out, option->get_description(), kHelpColumn, kHelpColumn);
+        }
+    }
+    out += '\n';
+    Wrap(out, kFooter, 0, 0);
+    return out;
+}
+
+} // namespace pelk::cli

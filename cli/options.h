@@ -1,10 +1,14 @@
 #pragma once
-// The command line of pelk-cli's own modes. Every value is kept as typed: the modes check
-// it, so that each bad input gets one line naming it and the program's own reason.
+// The command line of pelk-cli: every option declared once, in the group of the mode it
+// belongs to, and the one check of which mode was asked for. CLI11 refuses options of two
+// modes together (excludes) and band-map options without --feedline (needs); ChooseMode
+// settles what CLI11 cannot say: how many words stand outside the options.
 
-#include "cli/output.h"
+#include "calc/calc.h"
+#include "cli/writers.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace CLI {
@@ -12,40 +16,54 @@ class App;
 class Option;
 } // namespace CLI
 
-namespace pelk::cli::core {
+namespace pelk::cli {
 
 struct Options {
-    std::string frequency; // FREQUENCY LENGTH [LINE], as positional arguments
-    std::string length;
-    std::string line;
-    std::string batchFile;          // --batch [FILE]; standard input when empty or "-"
-    std::string bands;              // --bands LENGTH
-    std::vector<std::string> sweep; // --sweep FROM:TO:STEP LENGTH
-    std::string lineOption;         // --line
-    std::string format;             // --format
+    std::vector<std::string> words;               // FREQUENCY LENGTH [LINE], or LINE alone
+    std::string batchFile;                        // --batch [FILE]
+    std::string bands;                            // --bands LENGTH, or LIST with --feedline
+    std::vector<std::string> sweep;               // --sweep FROM:TO:STEP LENGTH
+    std::pair<std::string, std::string> feedline; // --feedline RUN LENGTH
+    std::string line;                             // --line
+    std::string format;                           // --format
+    std::string margin;                           // --margin
+    std::string range;                            // --range
+    std::string svg;                              // --svg
     bool explain = false;
+    bool suggest = false;
+    bool metres = false;
 
     // Filled by AddOptions, to tell what was given.
-    const CLI::Option* frequencyOption = nullptr;
-    const CLI::Option* lengthOption = nullptr;
-    const CLI::Option* lineArgument = nullptr;
     const CLI::Option* batchOption = nullptr;
     const CLI::Option* bandsOption = nullptr;
     const CLI::Option* sweepOption = nullptr;
-    const CLI::Option* lineOptionGiven = nullptr;
+    const CLI::Option* feedlineOption = nullptr;
+    const CLI::Option* lineOption = nullptr;
     const CLI::Option* formatOption = nullptr;
+    const CLI::Option* svgOption = nullptr;
 };
 
-// The program's name, description, version and its own options. Another mode adds its
-// options to the same app after this call.
+// The program's name, description, version, help and every option.
 void AddOptions(CLI::App& app, Options& options);
 
-// After a successful parse: runs the mode the options choose and gives the exit code.
-int RunModes(const Options& options);
+enum class Mode : std::uint8_t { Single, Explain, Batch, Bands, Sweep, BandMap };
 
-// The line from LINE or --line (ladder when neither is given), and the output format. Each
-// reports a bad value on standard error and returns false.
-bool ReadLine(const Options& options, calc::LineType& line);
-bool ReadFormat(const Options& options, OutputFormat& format);
+// What a mode gets from the command line once it has been checked.
+struct Chosen {
+    Mode mode = Mode::Single;
+    calc::LineType line = calc::kLadderLine;
+    bool lineGiven = false;
+    OutputFormat format = OutputFormat::Text;
+};
 
-} // namespace pelk::cli::core
+// After a successful parse: the mode, or a usage error already reported (exit code in
+// `exitCode`).
+bool ChooseMode(const Options& options, Chosen& chosen, int& exitCode);
+
+// Runs the chosen mode and gives the exit code.
+int RunMode(const Options& options, const Chosen& chosen);
+
+// The help text, wrapped to 80 columns.
+std::string HelpText(const CLI::App& app);
+
+} // namespace pelk::cli

@@ -1,37 +1,62 @@
 #include "cli/output.h"
 
+#include "bandmap/parse.h"
+#include "cli/messages.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-namespace pelk::cli::core {
+namespace pelk::cli {
+namespace {
+
+void Line(std::string_view a, std::string_view b, std::string_view c) {
+    std::string line = "pelk-cli: ";
+    line += a;
+    line += b;
+    line += c;
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+} // namespace
 
 int UsageError(std::string_view message) {
-    std::string line = "pelk-cli: ";
-    line += message;
-    line += " (see pelk-cli --help)\n";
-    std::fputs(line.c_str(), stderr);
+    Line(message, " (see pelk-cli --help)", "");
     return kExitUsage;
 }
 
 int Refuse(std::string_view what, std::string_view reason) {
-    std::string line = "pelk-cli: ";
-    line += what;
-    line += ": ";
-    line += reason;
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    Line(what, ": ", reason);
     return kExitRefused;
 }
 
+void Note(std::string_view what, std::string_view reason) {
+    Line(what, ": ", reason);
+}
+
 bool WriteOut(std::string_view text) {
+    errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
         std::fflush(stdout) != 0) {
-        Refuse("cannot write the output", std::strerror(errno));
+        Refuse(kCannotWrite, errno != 0 ? std::strerror(errno) : "write failed");
         return false;
     }
     return true;
 }
 
-} // namespace pelk::cli::core
+int WriteOutAndExit(std::string_view text) {
+    return WriteOut(text) ? kExitOk : kExitRefused;
+}
+
+int BadValue(std::string_view what, std::string_view text, std::string_view reason) {
+    std::string message(what);
+    message += ' ';
+    message += bandmap::Quote(text);
+    message += ": ";
+    message += reason;
+    return UsageError(message);
+}
+
+} // namespace pelk::cli

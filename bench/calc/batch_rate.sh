@@ -37,17 +37,28 @@ awk -v n="$rows" 'BEGIN {
         printf "%.3f\t%.1f\t%s\n", 1.8 + rand() * 28.2, 10 + rand() * 290, (i % 2 ? "twinlead" : "ladder")
 }' >"$work/rows.tsv"
 
-# The best of five runs: the machine may be busy with other work.
-best=""
-for run in 1 2 3 4 5; do
-    start=$(date +%s%N)
-    "$cli" --batch "$work/rows.tsv" >"$work/out.txt"
-    end=$(date +%s%N)
-    elapsed=$((end - start))
-    if [ -z "$best" ] || [ "$elapsed" -lt "$best" ]; then
-        best=$elapsed
-    fi
-done
+# The best of five runs of a command line: the machine may be busy with other work.
+best_of_five() {
+    local best="" start end elapsed
+    for run in 1 2 3 4 5; do
+        start=$(date +%s%N)
+        "$@"
+        end=$(date +%s%N)
+        elapsed=$((end - start))
+        if [ -z "$best" ] || [ "$elapsed" -lt "$best" ]; then
+            best=$elapsed
+        fi
+    done
+    echo "$best"
+}
+from_file() { "$cli" --batch "$work/rows.tsv" >"$work/out.txt"; }
+# From a pipe every row is answered before the program reads on, in case the writer waits.
+from_pipe() { cat "$work/rows.tsv" | "$cli" --batch >"$work/pipe.txt"; }
+as_csv() { "$cli" --batch "$work/rows.tsv" --format csv >"$work/out.csv"; }
+
+best=$(best_of_five from_file)
+pipe=$(best_of_five from_pipe)
+csv=$(best_of_five as_csv)
 lines=$(wc -l <"$work/out.txt")
 if [ "$lines" -ne "$rows" ]; then
     echo "batch_rate: $lines lines out for $rows rows" >&2
@@ -55,6 +66,10 @@ if [ "$lines" -ne "$rows" ]; then
 fi
 if grep -q '^error: ' "$work/out.txt"; then
     echo "batch_rate: generated rows were refused" >&2
+    exit 1
+fi
+if ! cmp -s "$work/out.txt" "$work/pipe.txt"; then
+    echo "batch_rate: the rows from a pipe were answered differently" >&2
     exit 1
 fi
 
@@ -72,17 +87,20 @@ read -r calc with_line in_process <<<"$calc_ns"
 
 if [ "$format" = tsv ]; then
     awk -v ns="$best" -v rows="$rows" -v calc="$calc" -v line="$with_line" \
-        -v inproc="$in_process" 'BEGIN {
+        -v inproc="$in_process" -v pipe="$pipe" -v csv="$csv" 'BEGIN {
         printf "calc_ns\t%.1f\ncalc_line_ns\t%.1f\nbatch_row_ns\t%.1f\n", calc, line, inproc
         printf "cli_rows\t%d\ncli_seconds\t%.4f\ncli_rows_per_s\t%.0f\n", rows, ns / 1e9, rows / (ns / 1e9)
         printf "cli_ns_per_row\t%.1f\n", ns / rows
+        printf "cli_pipe_ns_per_row\t%.1f\ncli_csv_ns_per_row\t%.1f\n", pipe / rows, csv / rows
     }'
     exit 0
 fi
 
-awk -v ns="$best" -v rows="$rows" -v calc="$calc" -v line="$with_line" -v inproc="$in_process" 'BEGIN {
+awk -v ns="$best" -v rows="$rows" -v calc="$calc" -v line="$with_line" -v inproc="$in_process" \
+    -v pipe="$pipe" -v csv="$csv" 'BEGIN {
     per_row = ns / rows
     printf "pelk-cli --batch: %d rows in %.3f s, %.0f rows per second, %.1f ns per row\n", rows, ns / 1e9, rows / (ns / 1e9), per_row
     printf "calculation alone: %.1f ns; with its result line: %.1f ns; batch row in process: %.1f ns (%.2f x)\n", calc, line, inproc, inproc / calc
     printf "whole row through the program: %.2f x the calculation alone (goal: at most 3)\n", per_row / calc
+    printf "from a pipe: %.1f ns per row (%.2f x); as CSV: %.1f ns per row (%.2f x)\n", pipe / rows, pipe / rows / calc, csv / rows, csv / rows / calc
 }'

@@ -93,9 +93,10 @@ void BM_BatchRow(benchmark::State& state) {
     std::size_t i = 0;
     std::string out;
     out.reserve(1 << 20);
-    pelk::cli::core::BatchCounts counts;
+    const pelk::cli::BatchOptions options;
+    pelk::cli::BatchCounts counts;
     for (auto _ : state) {
-        pelk::cli::core::AppendBatchRow(inputs[i++ & 4095].row, out, counts);
+        pelk::cli::AppendBatchRow(inputs[i++ & 4095].row, options, out, counts);
         if (out.size() > (1 << 19)) {
             benchmark::DoNotOptimize(out.data());
             out.clear();

@@ -1,9 +1,5 @@
-// The band map's picture, parsed as XML and checked for its parts and their places, and
-// the writer that puts it on disk whole or not at all.
-#include "cli/feedline_svg.h"
-
-#include "cli/feedline_file.h"
-#include "cli/feedline_format.h"
+// The band map's picture, parsed as XML and checked for its parts and their places.
+#include "bandmap/svg.h"
 
 #include "mini_parsers.h"
 
@@ -19,20 +15,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace pelk::cli {
+namespace pelk::bandmap {
 namespace {
 
 using test::XmlNode;
 
-FeedlineReport Drawn(double run, double from, double to, std::vector<Band> bands) {
-    FeedlineInput input;
+Report Drawn(double run, double from, double to, std::vector<Band> bands) {
+    Input input;
     input.runFeet = run;
     input.dipoleFeet = 135.0f;
     input.bands = std::move(bands);
     input.rangeFrom = from;
     input.rangeTo = to;
     input.draw = true;
-    FeedlineReport report;
+    Report report;
     EXPECT_EQ(MakeReport(input, report), calc::Outcome::Ok);
     return report;
 }
@@ -76,7 +72,7 @@ TEST(BandMapSvg, RowsZonesMaximaRunAxisAndLegend) {
     // 40 m and 20 m, 50 to 150 ft. On 40 m (the worked case): current max 92.13 in range;
     // voltage max 61.15 and 123.11; near current [84.39, 99.87] and [146.34, 161.83],
     // near voltage [53.41, 68.90] and [115.36, 130.85].
-    const FeedlineReport report = Drawn(100.0, 50.0, 150.0, {kBands[3], kBands[5]});
+    const Report report = Drawn(100.0, 50.0, 150.0, {kBands[3], kBands[5]});
     const XmlNode svg = Parse(BandMapSvg(report, Units{}));
     EXPECT_EQ(svg.name, "svg");
     EXPECT_EQ(svg.Attribute("xmlns"), "http://www.w3.org/2000/svg");
@@ -174,7 +170,7 @@ TEST(BandMapSvg, RowsZonesMaximaRunAxisAndLegend) {
 }
 
 TEST(BandMapSvg, MetresOnTheAxisAndInTheLabels) {
-    const FeedlineReport report = Drawn(100.0, 50.0, 150.0, {kBands[3]});
+    const Report report = Drawn(100.0, 50.0, 150.0, {kBands[3]});
     const XmlNode svg = Parse(BandMapSvg(report, Units{true}));
     ExpectSaneNumbers(svg);
     EXPECT_EQ(svg.Find("text", "run-label").at(0)->text, "RUN 30.48 m");
@@ -252,90 +248,5 @@ TEST(BandMapXmlEscape, ReadsBackAsTheSameText) {
     }
 }
 
-class ReplaceFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/bandmap-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
-    std::string Path(const char* name) const { return m_dir + "/" + name; }
-    std::string Read(const std::string& path) const {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-    void Write(const std::string& path, const std::string& text) const {
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    // Names in the folder, so a test sees a temporary file left behind.
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_dir))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::string m_dir;
-};
-
-TEST_F(ReplaceFileTest, WritesANewFileWhole) {
-    const std::string path = Path("map.svg");
-    const std::string contents(200000, 'x');
-    ASSERT_EQ(ReplaceFile(path, contents), "");
-    EXPECT_EQ(Read(path), contents);
-    EXPECT_EQ(Entries(), std::vector<std::string>{"map.svg"});
-    struct stat status {};
-    ASSERT_EQ(::stat(path.c_str(), &status), 0);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
-}
-
-TEST_F(ReplaceFileTest, ReplacesAFileAndKeepsItsPermissions) {
-    const std::string path = Path("map.svg");
-    Write(path, std::string(5000, 'o'));
-    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-    ASSERT_EQ(ReplaceFile(path, "new"), "");
-    EXPECT_EQ(Read(path), "new");
-    struct stat status {};
-    ASSERT_EQ(::stat(path.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0640u);
-    EXPECT_EQ(Entries(), std::vector<std::string>{"map.svg"});
-}
-
-TEST_F(ReplaceFileTest, RefusesWhatIsNotARegularFile) {
-    const std::string folder = Path("folder");
-    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-    const std::string pipe = Path("pipe");
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
-    const std::string target = Path("target");
-    Write(target, "kept");
-    const std::string link = Path("link");
-    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-    for (const std::string& path : {folder, pipe, link}) {
-        SCOPED_TRACE(path);
-        EXPECT_NE(ReplaceFile(path, "picture"), "");
-    }
-    EXPECT_EQ(Read(target), "kept");
-    struct stat status {};
-    ASSERT_EQ(::lstat(link.c_str(), &status), 0);
-    EXPECT_TRUE(S_ISLNK(status.st_mode));
-    ASSERT_EQ(::lstat(pipe.c_str(), &status), 0);
-    EXPECT_TRUE(S_ISFIFO(status.st_mode));
-    EXPECT_EQ(Entries().size(), 4u); // nothing left behind
-}
-
-TEST_F(ReplaceFileTest, FailureLeavesNothing) {
-    EXPECT_NE(ReplaceFile(Path("missing/map.svg"), "picture"), "");
-    EXPECT_NE(ReplaceFile("", "picture"), "");
-    EXPECT_TRUE(Entries().empty());
-}
-
 } // namespace
-} // namespace pelk::cli
+} // namespace pelk::bandmap

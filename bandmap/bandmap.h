@@ -1,13 +1,14 @@
 #pragma once
-// The band map of pelk-cli: for a feed line of RUN feet on a dipole of LENGTH feet, where
-// the current and voltage maxima of each band fall relative to the tuner end of the line,
-// and which runs keep the tuner end clear of both on every chosen band.
+// The band map: for a feed line of RUN feet on a dipole of LENGTH feet, where the current and
+// voltage maxima of each band fall relative to the tuner end of the line, and which runs
+// keep the tuner end clear of both on every chosen band. Pure C++ on calc/: no I/O.
 //
-// Layers: the calculation (calc/) gives each band's first current maximum and the line
-// constant; a Pattern continues them along the whole line; the functions below classify a
-// run and find the runs that are ok everywhere. Everything here is in feet, as the
-// calculation is. Metres exist only at the edge: FeetFromMetres on the way in, Units on the
-// way out (feedline_format.h, feedline_svg.h).
+// Data flows: (band, dipole, line) --Pattern::Make--> every maximum along the line (calc's
+// own position rule, any index) --Classify--> one band's verdict for RUN; all patterns
+// --OkIntervals--> the runs ok on every band --ShowIntervals--> the same on the printed grid;
+// MakeReport does all of it for one Input, and bandmap/svg.h draws the Report. Everything is
+// in feet, as the calculation is; metres exist only at the edge (FeetFromMetres on the way
+// in, Units on the way out).
 //
 // The rule of thumb: the tuner end is "near" a maximum when it lies within the margin (a
 // fraction of that band's line wavelength) of it. A near zone is closed: a run exactly at
@@ -17,28 +18,31 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace pelk::cli {
+namespace pelk::bandmap {
 
-// The amateur HF bands of pelk-cli --bands, at the frequencies it uses for them.
+// The amateur HF bands, each at the one frequency it is computed for: the table of
+// pelk-cli --bands and the bands of the band map.
 struct Band {
-    std::string_view name; // metres, as typed after --bands: "40"
-    float mhz = 0.0f;
+    std::string_view name;    // metres, as typed in a band list: "40"
+    std::string_view mhzText; // as a user would type it: "7.150"
+    float mhz = 0.0f;         // mhzText as the frequency scan reads it
 };
-inline constexpr std::array<Band, 10> kBands{{{"160", 1.900f},
-                                              {"80", 3.750f},
-                                              {"60", 5.350f},
-                                              {"40", 7.150f},
-                                              {"30", 10.125f},
-                                              {"20", 14.175f},
-                                              {"17", 18.118f},
-                                              {"15", 21.225f},
-                                              {"12", 24.940f},
-                                              {"10", 28.500f}}};
+inline constexpr std::array<Band, 10> kBands{{{"160", "1.900", 1.900f},
+                                              {"80", "3.750", 3.750f},
+                                              {"60", "5.350", 5.350f},
+                                              {"40", "7.150", 7.150f},
+                                              {"30", "10.125", 10.125f},
+                                              {"20", "14.175", 14.175f},
+                                              {"17", "18.118", 18.118f},
+                                              {"15", "21.225", 21.225f},
+                                              {"12", "24.940", 24.940f},
+                                              {"10", "28.500", 28.500f}}};
+// "40 m".
+std::string BandLabel(const Band& band);
 
 inline constexpr double kDefaultMargin = 1.0 / 16.0;
 // Runs and range ends beyond this are refused: it bounds the work of a suggestion, and
@@ -60,8 +64,8 @@ std::string_view VerdictText(Verdict verdict);
 // calculation's positions: the first at P·K/F, then every half line wavelength, continued
 // in both directions as far as needed (index 0 is the first position; index -1 lies just
 // behind the feed point, which matters to a very short line). A voltage maximum lies a
-// quarter line wavelength beyond each current maximum. Every position is a 32-bit value
-// rounded the way the calculation rounds its own eight.
+// quarter line wavelength beyond each current maximum. Every position comes from calc's
+// own rule (calc::ImaxAt, calc::VmaxAt).
 class Pattern {
 public:
     // Runs the calculation for one band; anything but Ok leaves `out` untouched.
@@ -77,8 +81,7 @@ public:
 
 private:
     float m_fMhz = 0.0f;
-    float m_fLineConstant = 0.0f;
-    std::array<float, 8> m_fImax{};
+    calc::Working m_working;
 };
 
 // A closed stretch of line: the near zone around one maximum.
@@ -147,7 +150,7 @@ std::vector<ShownInterval> ShowIntervals(const std::vector<Interval>& intervals,
                                          const Units& units);
 
 // What one band map is asked for, in feet.
-struct FeedlineInput {
+struct Input {
     double runFeet = 0.0;
     float dipoleFeet = 0.0f;
     std::vector<Band> bands{kBands.begin(), kBands.end()};
@@ -160,17 +163,24 @@ struct FeedlineInput {
 };
 
 // Everything one band map shows.
-struct FeedlineReport {
-    FeedlineInput input;
+struct Report {
+    Input input;
     std::vector<BandReport> bands;
     std::vector<Pattern> patterns; // same order as bands
     std::vector<Interval> ok;      // over the range, when suggested or drawn
 };
 // Runs the calculation for every band and classifies the run. Anything but Ok (the first
 // band without a result decides) leaves `report` untouched.
-calc::Outcome MakeReport(const FeedlineInput& input, FeedlineReport& report);
+calc::Outcome MakeReport(const Input& input, Report& report);
 
-// The name of a line type as the tables print it: "450 ohm ladder line", "300 ohm twinlead".
-std::string_view LineName(calc::LineType line);
+// The name of a line type as the form labels it: "450 ohm ladder line", "300 ohm twinlead".
+std::string_view LineLabel(calc::LineType line);
+// The word for it that pelk-cli reads and writes: "ladder", "twinlead".
+std::string_view LineWord(calc::LineType line);
 
-} // namespace pelk::cli
+// A number with a fixed count of decimals, never "-0.0", whatever the locale.
+std::string Fixed(double value, int decimals);
+// The shortest text that reads back as `value` (the margin, as the user gave it).
+std::string Shortest(double value);
+
+} // namespace pelk::bandmap

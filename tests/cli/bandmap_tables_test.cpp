@@ -1,8 +1,8 @@
 // The band map's tables: text for people, CSV and JSON parsed back and checked against the
 // report they came from, in feet and in metres.
-#include "cli/feedline_format.h"
+#include "cli/bandmap_tables.h"
 
-#include "mini_parsers.h"
+#include "../bandmap/mini_parsers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,28 +12,26 @@
 #include <sstream>
 
 namespace pelk::cli {
+using namespace bandmap;
 namespace {
 
 using test::Json;
 
-FeedlineReport Report(double run, bool suggest,
-                      std::vector<Band> bands = {kBands.begin(), kBands.end()}) {
-    FeedlineInput input;
+Report MakeMap(double run, bool suggest, std::vector<Band> bands = {kBands.begin(), kBands.end()}) {
+    Input input;
     input.runFeet = run;
     input.dipoleFeet = 135.0f;
     input.bands = std::move(bands);
     input.rangeFrom = std::max(0.0, run - 50.0);
     input.rangeTo = run + 50.0;
     input.suggest = suggest;
-    FeedlineReport report;
+    Report report;
     EXPECT_EQ(MakeReport(input, report), calc::Outcome::Ok);
     return report;
 }
 
-std::string Write(const FeedlineReport& report, Format format, bool metres = false) {
-    std::ostringstream out;
-    WriteReport(out, report, Units{metres}, format);
-    return out.str();
+std::string Write(const Report& report, OutputFormat format, bool metres = false) {
+    return WriteBandMap(report, Units{metres}, format);
 }
 
 double ToNumber(const std::string& text) {
@@ -46,10 +44,10 @@ double ToNumber(const std::string& text) {
 const std::set<std::string> kVerdicts{"ok", "near current max", "near voltage max"};
 
 TEST(BandMapCsv, OneRowPerBandWithUnitsInTheHeader) {
-    const FeedlineReport report = Report(92.0, false);
+    const Report report = MakeMap(92.0, false);
     std::vector<std::vector<std::string>> rows;
     std::string error;
-    ASSERT_TRUE(test::ParseCsv(Write(report, Format::Csv), rows, error)) << error;
+    ASSERT_TRUE(test::ParseCsv(Write(report, OutputFormat::Csv), rows, error)) << error;
     const std::vector<std::string> header{"band",
                                           "frequency_mhz",
                                           "line_wavelength_ft",
@@ -88,10 +86,10 @@ TEST(BandMapCsv, OneRowPerBandWithUnitsInTheHeader) {
 }
 
 TEST(BandMapCsv, SuggestionIsATableOfItsOwn) {
-    const FeedlineReport report = Report(100.0, true, {kBands[3]});
+    const Report report = MakeMap(100.0, true, {kBands[3]});
     std::vector<std::vector<std::string>> rows;
     std::string error;
-    ASSERT_TRUE(test::ParseCsv(Write(report, Format::Csv), rows, error)) << error;
+    ASSERT_TRUE(test::ParseCsv(Write(report, OutputFormat::Csv), rows, error)) << error;
     ASSERT_EQ(rows.size(), 5u); // the four stretches of the worked case within 50 to 150
     EXPECT_EQ(rows[0], (std::vector<std::string>{"from_ft", "to_ft", "width_ft", "change_ft"}));
     EXPECT_EQ(rows[1], (std::vector<std::string>{"99.9", "115.3", "15.4", "0.0"}));
@@ -100,14 +98,14 @@ TEST(BandMapCsv, SuggestionIsATableOfItsOwn) {
 }
 
 TEST(BandMapJson, FieldsNameTheirUnits) {
-    const FeedlineReport report = Report(100.0, true);
+    const Report report = MakeMap(100.0, true);
     Json root;
     std::string error;
-    ASSERT_TRUE(test::ParseJson(Write(report, Format::Json), root, error)) << error;
+    ASSERT_TRUE(test::ParseJson(Write(report, OutputFormat::Json), root, error)) << error;
     ASSERT_EQ(root.type, Json::Type::Object);
     EXPECT_EQ(root.Get("run_ft")->number, 100.0);
-    EXPECT_EQ(root.Get("dipole_ft")->number, 135.0);
-    EXPECT_EQ(root.Get("line")->string, "450 ohm ladder line");
+    EXPECT_EQ(root.Get("length_ft")->number, 135.0);
+    EXPECT_EQ(root.Get("line")->string, "ladder");
     EXPECT_EQ(root.Get("margin_wl")->number, 0.0625);
     const Json* bands = root.Get("bands");
     ASSERT_NE(bands, nullptr);
@@ -150,20 +148,21 @@ TEST(BandMapJson, FieldsNameTheirUnits) {
 TEST(BandMapJson, WithoutSuggestionThereIsNoSuggestBlock) {
     Json root;
     std::string error;
-    ASSERT_TRUE(test::ParseJson(Write(Report(100.0, false), Format::Json), root, error)) << error;
+    ASSERT_TRUE(test::ParseJson(Write(MakeMap(100.0, false), OutputFormat::Json), root, error))
+        << error;
     EXPECT_EQ(root.Get("suggest"), nullptr);
 }
 
 TEST(BandMapMetresOut, EveryLengthIsShownInMetres) {
-    const FeedlineReport report = Report(100.0, true);
+    const Report report = MakeMap(100.0, true);
     Json feet;
     Json metres;
     std::string error;
-    ASSERT_TRUE(test::ParseJson(Write(report, Format::Json), feet, error)) << error;
-    ASSERT_TRUE(test::ParseJson(Write(report, Format::Json, true), metres, error)) << error;
+    ASSERT_TRUE(test::ParseJson(Write(report, OutputFormat::Json), feet, error)) << error;
+    ASSERT_TRUE(test::ParseJson(Write(report, OutputFormat::Json, true), metres, error)) << error;
     EXPECT_EQ(metres.Get("run_ft"), nullptr);
     EXPECT_EQ(metres.Get("run_m")->number, 30.48);
-    EXPECT_EQ(metres.Get("dipole_m")->number, 41.15);
+    EXPECT_EQ(metres.Get("length_m")->number, 41.15);
     EXPECT_EQ(metres.Get("margin_wl")->number, 0.0625);
     const Json& band40 = metres.Get("bands")->array[3];
     // 92.130 ft is 28.081 m; 123.916 ft is 37.770 m. Fractions do not change.
@@ -177,12 +176,12 @@ TEST(BandMapMetresOut, EveryLengthIsShownInMetres) {
     EXPECT_EQ(metres.Get("suggest")->Get("to_m")->number, 45.72);
 
     std::vector<std::vector<std::string>> rows;
-    ASSERT_TRUE(test::ParseCsv(Write(Report(100.0, false), Format::Csv, true), rows, error));
+    ASSERT_TRUE(test::ParseCsv(Write(MakeMap(100.0, false), OutputFormat::Csv, true), rows, error));
     EXPECT_EQ(rows[0][2], "line_wavelength_m");
     EXPECT_EQ(rows[0][4], "current_max_m");
     EXPECT_EQ(rows[4][4], "28.08");
 
-    const std::string text = Write(report, Format::Text, true);
+    const std::string text = Write(report, OutputFormat::Text, true);
     EXPECT_NE(text.find("Feed line 30.48 m on a 41.15 m dipole"), std::string::npos) << text;
     EXPECT_NE(text.find("I max (m)"), std::string::npos);
     EXPECT_NE(text.find("from 15.24 to 45.72 m"), std::string::npos);
@@ -190,7 +189,7 @@ TEST(BandMapMetresOut, EveryLengthIsShownInMetres) {
 }
 
 TEST(BandMapText, TableForPeople) {
-    const std::string text = Write(Report(100.0, true, {kBands[3]}), Format::Text);
+    const std::string text = Write(MakeMap(100.0, true, {kBands[3]}), OutputFormat::Text);
     EXPECT_NE(text.find("Feed line 100.0 ft on a 135.0 ft dipole, 450 ohm ladder line."),
               std::string::npos)
         << text;
@@ -222,19 +221,19 @@ TEST(BandMapText, TableForPeople) {
 
 TEST(BandMapText, SaysSoWhenNoRunIsOkEverywhere) {
     // 92 to 93 ft is near the 40 m current max: nothing in the range is ok on 40 m.
-    FeedlineReport report = Report(92.0, true, {kBands[3]});
+    Report report = MakeMap(92.0, true, {kBands[3]});
     report.input.rangeFrom = 92.0;
     report.input.rangeTo = 93.0;
     report.ok = OkIntervals(report.patterns, report.input.margin, 92.0, 93.0);
-    const std::string text = Write(report, Format::Text);
+    const std::string text = Write(report, OutputFormat::Text);
     EXPECT_NE(text.find("No run from 92.0 to 93.0 ft is ok on every band."), std::string::npos)
         << text;
     std::vector<std::vector<std::string>> rows;
     std::string error;
-    ASSERT_TRUE(test::ParseCsv(Write(report, Format::Csv), rows, error)) << error;
+    ASSERT_TRUE(test::ParseCsv(Write(report, OutputFormat::Csv), rows, error)) << error;
     EXPECT_EQ(rows.size(), 1u); // the header alone
     Json root;
-    ASSERT_TRUE(test::ParseJson(Write(report, Format::Json), root, error)) << error;
+    ASSERT_TRUE(test::ParseJson(Write(report, OutputFormat::Json), root, error)) << error;
     EXPECT_TRUE(root.Get("suggest")->Get("intervals")->array.empty());
 }
 

@@ -1,16 +1,16 @@
 // The band map's computation: where the maxima fall, the verdict and its margin, the runs
 // that are ok on every band, metres at the edge.
-#include "cli/feedline.h"
+#include "bandmap/bandmap.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
-namespace pelk::cli {
+namespace pelk::bandmap {
 namespace {
 
-constexpr Band k40m{"40", 7.150f};
+constexpr Band k40m{"40", "7.150", 7.150f};
 
 Pattern Make(const Band& band, float dipole, calc::LineType line = calc::kLadderLine) {
     Pattern pattern;
@@ -99,7 +99,8 @@ TEST(BandMapWorkedCase, RangeEndsInsideAnOkStretchAreClosed) {
 
 // The calculation's eight positions are continued from the same first position with the
 // same spacing: the n-th is the first plus n half-wavelengths, rounded once to 32 bits
-// (not a sum that drifts), in both directions.
+// (not a sum that drifts), in both directions, and each voltage maximum the first plus
+// n + 1/2 half-wavelengths.
 TEST(BandMapPattern, ContinuesTheCalculationsPositions) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> length(1.0f, 600.0f);
@@ -120,10 +121,13 @@ TEST(BandMapPattern, ContinuesTheCalculationsPositions) {
             const double ulp = std::nextafter(std::fabs(at), INFINITY) - std::fabs(at);
             ASSERT_LE(std::fabs(at - exact), 0.5 * ulp + 1e-9 * std::fabs(exact))
                 << band.name << " m, " << dipole << " ft, index " << n;
+            // A voltage maximum is a quarter wavelength on, by the same rule: one rounding.
             const auto voltage = static_cast<float>(pattern.VoltageMax(n));
+            const double voltageExact = exact + step / 2.0;
             const double voltageUlp =
                 std::nextafter(std::fabs(voltage), INFINITY) - std::fabs(voltage);
-            ASSERT_NEAR(static_cast<double>(voltage) - at, step / 2.0, 0.5 * voltageUlp);
+            ASSERT_LE(std::fabs(voltage - voltageExact),
+                      0.5 * voltageUlp + 1e-9 * std::fabs(voltageExact));
         }
     }
 }
@@ -300,13 +304,13 @@ TEST(BandMapMetres, ConvertedAtTheEdge) {
 }
 
 TEST(BandMapReport, EveryBandOrNone) {
-    FeedlineInput input;
+    Input input;
     input.runFeet = 100.0;
     input.dipoleFeet = 135.0f;
     input.rangeFrom = 50.0;
     input.rangeTo = 150.0;
     input.suggest = true;
-    FeedlineReport report;
+    Report report;
     ASSERT_EQ(MakeReport(input, report), calc::Outcome::Ok);
     ASSERT_EQ(report.bands.size(), kBands.size());
     ASSERT_EQ(report.patterns.size(), kBands.size());
@@ -320,7 +324,7 @@ TEST(BandMapReport, EveryBandOrNone) {
 
     // A dipole of 10^12 ft is 3 * 10^10 wavelengths on 10 m: the calculation has no
     // result, and the report stays as it was.
-    FeedlineInput tooLong = input;
+    Input tooLong = input;
     tooLong.dipoleFeet = 1e12f;
     EXPECT_EQ(MakeReport(tooLong, report), calc::Outcome::OutOfRange);
     EXPECT_EQ(report.input.dipoleFeet, 135.0f);
@@ -332,10 +336,10 @@ TEST(BandMapReport, TwinleadShortensTheLineWavelength) {
     const Pattern pattern = Make(k40m, 135.0f, calc::kTwinlead);
     EXPECT_NEAR(pattern.Wavelength(), 110.070, 0.001);
     EXPECT_NEAR(pattern.CurrentMax(0), 26.8, 0.05);
-    EXPECT_EQ(LineName(calc::kTwinlead), "300 ohm twinlead");
-    EXPECT_EQ(LineName(-1), "300 ohm twinlead");
-    EXPECT_EQ(LineName(calc::kLadderLine), "450 ohm ladder line");
+    EXPECT_EQ(LineLabel(calc::kTwinlead), "300 ohm twinlead");
+    EXPECT_EQ(LineLabel(-1), "300 ohm twinlead");
+    EXPECT_EQ(LineLabel(calc::kLadderLine), "450 ohm ladder line");
 }
 
 } // namespace
-} // namespace pelk::cli
+} // namespace pelk::bandmap

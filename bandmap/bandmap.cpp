@@ -1,20 +1,13 @@
-#include "cli/feedline.h"
+#include "bandmap/bandmap.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <limits>
-#include <type_traits>
 
-namespace pelk::cli {
+namespace pelk::bandmap {
 
 namespace {
-
-// Positions beyond the calculation's eight are stored the way it stores its own: the sum
-// in extended precision, then rounded to 32 bits. Where long double is the 80-bit format
-// this is exactly the calculation's arithmetic; elsewhere 64-bit arithmetic differs from it
-// only on a rounding boundary of the 32-bit store.
-using Wide =
-    std::conditional_t<std::numeric_limits<long double>::digits == 64, long double, double>;
 
 // Keeps an index estimate finite and far from the int64 limits; every caller's positions
 // are bounded well inside this.
@@ -120,8 +113,36 @@ std::string_view VerdictText(Verdict verdict) {
     return "ok";
 }
 
-std::string_view LineName(calc::LineType line) {
+std::string_view LineLabel(calc::LineType line) {
     return line == calc::kLadderLine ? "450 ohm ladder line" : "300 ohm twinlead";
+}
+
+std::string_view LineWord(calc::LineType line) {
+    return line == calc::kLadderLine ? "ladder" : "twinlead";
+}
+
+std::string BandLabel(const Band& band) {
+    std::string label(band.name);
+    label += " m";
+    return label;
+}
+
+std::string Fixed(double value, int decimals) {
+    std::array<char, 400> buffer{}; // room for any double in fixed notation
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                         std::chars_format::fixed, decimals);
+    if (ec != std::errc())
+        return std::isnan(value) ? "nan" : "inf";
+    std::string text(buffer.data(), end);
+    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos)
+        text.erase(0, 1); // a value that rounds to zero shows as zero
+    return text;
+}
+
+std::string Shortest(double value) {
+    std::array<char, 64> buffer{};
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return ec == std::errc() ? std::string(buffer.data(), end) : Fixed(value, 6);
 }
 
 calc::Outcome Pattern::Make(float mhz, float dipoleFeet, calc::LineType line, Pattern& out) {
@@ -129,35 +150,30 @@ calc::Outcome Pattern::Make(float mhz, float dipoleFeet, calc::LineType line, Pa
     const calc::Outcome outcome = calc::Compute(mhz, dipoleFeet, line, working);
     if (outcome == calc::Outcome::Ok) {
         out.m_fMhz = mhz;
-        out.m_fLineConstant = working.lineConstant;
-        out.m_fImax = working.imax;
+        out.m_working = working;
     }
     return outcome;
 }
 
 double Pattern::Wavelength() const {
-    return static_cast<double>(m_fLineConstant) / static_cast<double>(m_fMhz);
+    return static_cast<double>(m_working.lineConstant) / static_cast<double>(m_fMhz);
 }
 
 double Pattern::CurrentMax(std::int64_t n) const {
-    if (n >= 0 && n < static_cast<std::int64_t>(m_fImax.size()))
-        return m_fImax[static_cast<std::size_t>(n)];
-    const Wide step = (static_cast<Wide>(m_fLineConstant) * 0.5) / static_cast<Wide>(m_fMhz);
-    return static_cast<float>(step * static_cast<Wide>(n) + static_cast<Wide>(m_fImax[0]));
+    return calc::ImaxAt(m_fMhz, m_working, n);
 }
 
 double Pattern::VoltageMax(std::int64_t n) const {
-    const Wide quarter = static_cast<Wide>(m_fLineConstant) / static_cast<Wide>(m_fMhz) / 4;
-    return static_cast<float>(static_cast<Wide>(CurrentMax(n)) + quarter);
+    return calc::VmaxAt(m_fMhz, m_working, n);
 }
 
 std::int64_t Pattern::NearestCurrent(double x) const {
-    const double estimate = (x - m_fImax[0]) / (Wavelength() / 2.0);
+    const double estimate = (x - m_working.imax[0]) / (Wavelength() / 2.0);
     return Nearest(ToIndex(estimate), x, [this](std::int64_t n) { return CurrentMax(n); });
 }
 
 std::int64_t Pattern::NearestVoltage(double x) const {
-    const double estimate = (x - m_fImax[0] - Wavelength() / 4.0) / (Wavelength() / 2.0);
+    const double estimate = (x - m_working.imax[0] - Wavelength() / 4.0) / (Wavelength() / 2.0);
     return Nearest(ToIndex(estimate), x, [this](std::int64_t n) { return VoltageMax(n); });
 }
 
@@ -243,8 +259,8 @@ std::vector<ShownInterval> ShowIntervals(const std::vector<Interval>& intervals,
     return shown;
 }
 
-calc::Outcome MakeReport(const FeedlineInput& input, FeedlineReport& report) {
-    FeedlineReport made;
+calc::Outcome MakeReport(const Input& input, Report& report) {
+    Report made;
     made.input = input;
     for (const Band& band : input.bands) {
         Pattern pattern;
@@ -261,4 +277,4 @@ calc::Outcome MakeReport(const FeedlineInput& input, FeedlineReport& report) {
     return calc::Outcome::Ok;
 }
 
-} // namespace pelk::cli
+} // namespace pelk::bandmap

@@ -1,13 +1,11 @@
-#include "cli/feedline_svg.h"
-
-#include "cli/feedline_format.h"
+#include "bandmap/svg.h"
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
 
-namespace pelk::cli {
+namespace pelk::bandmap {
 
 namespace {
 
@@ -112,9 +110,8 @@ void Mark(Svg& svg, std::string_view cls, double x, double y, const char* stroke
 }
 
 void BandRow(Svg& svg, const BandReport& band, const Pattern& pattern, double margin,
-             const FeedlineInput& input, const Units& units, const Scale& scale, double y) {
-    std::string name(band.band.name);
-    name += " m";
+             const Input& input, const Units& units, const Scale& scale, double y) {
+    const std::string name = BandLabel(band.band);
     svg.Open("g", {"class", "band", "data-band", name});
     svg.Line();
     svg.Label(kLeft - 10, y + kRowHeight / 2 + 4, name,
@@ -246,8 +243,8 @@ std::string XmlEscape(std::string_view text) {
     return out;
 }
 
-std::string BandMapSvg(const FeedlineReport& report, const Units& units) {
-    const FeedlineInput& input = report.input;
+std::string BandMapSvg(const Report& report, const Units& units) {
+    const Input& input = report.input;
     Scale scale{units.Show(input.rangeFrom), units.Show(input.rangeTo)};
     if (!(scale.to - scale.from >= 1e-3)) // a single run still gets an axis around it
         scale = {scale.from - 0.5, scale.from + 0.5};
@@ -265,7 +262,7 @@ std::string BandMapSvg(const FeedlineReport& report, const Units& units) {
                      "font-family", "DejaVu Sans, Helvetica, Arial, sans-serif"});
     svg.Line();
     const std::string title = "Band map: " + Fixed(units.Show(input.dipoleFeet), d) + " " + u +
-                              " dipole, " + std::string(LineName(input.line));
+                              " dipole, " + std::string(LineLabel(input.line));
     svg.Open("title", {});
     svg.Text(title);
     svg.Close("title");
@@ -344,4 +341,4 @@ std::string BandMapSvg(const FeedlineReport& report, const Units& units) {
     return svg.Take();
 }
 
-} // namespace pelk::cli
+} // namespace pelk::bandmap

@@ -1,0 +1,159 @@
+#include "bandmap/parse.h"
+
+#include "calc/calc.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace pelk::bandmap {
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+bool ParseNumber(std::string_view text, double& value) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+std::string LengthText(double feet, const Units& units) {
+    return Fixed(units.Show(feet), 0) + " " + std::string(units.Symbol());
+}
+
+} // namespace
+
+std::string Quote(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string quoted = "\"";
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x20 || byte == 0x7F || ch == '"' || ch == '\\') {
+            quoted += "\\x";
+            quoted += kHex[byte >> 4];
+            quoted += kHex[byte & 15];
+        } else {
+            quoted += ch;
+        }
+    }
+    quoted += '"';
+    return quoted;
+}
+
+bool ParseBandList(std::string_view text, std::vector<Band>& bands, std::string& reason) {
+    std::array<bool, kBands.size()> chosen{};
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        std::string_view name = Trim(text.substr(start, comma - start));
+        if (!name.empty() && (name.back() == 'm' || name.back() == 'M'))
+            name = Trim(name.substr(0, name.size() - 1));
+        if (name.empty()) {
+            reason = "a band is missing in the list";
+            return false;
+        }
+        const auto band = std::find_if(kBands.begin(), kBands.end(),
+                                       [&](const Band& b) { return b.name == name; });
+        if (band == kBands.end()) {
+            reason = "unknown band " + Quote(name) +
+                     "; the bands are 160, 80, 60, 40, 30, 20, 17, 15, 12 and 10";
+            return false;
+        }
+        chosen[static_cast<std::size_t>(band - kBands.begin())] = true;
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    bands.clear();
+    for (std::size_t i = 0; i < kBands.size(); ++i)
+        if (chosen[i])
+            bands.push_back(kBands[i]);
+    return true;
+}
+
+bool ParseMargin(std::string_view text, double& margin, std::string& reason) {
+    double value = 0.0;
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) {
+        if (!ParseNumber(text, value)) {
+            reason = "not a number (a fraction of the line wavelength, as 0.0625 or 1/16)";
+            return false;
+        }
+    } else {
+        double numerator = 0.0;
+        double denominator = 0.0;
+        if (!ParseNumber(text.substr(0, slash), numerator) ||
+            !ParseNumber(text.substr(slash + 1), denominator) || denominator == 0.0) {
+            reason = "not a fraction (a fraction of the line wavelength, as 0.0625 or 1/16)";
+            return false;
+        }
+        value = numerator / denominator;
+    }
+    if (!(value > 0.0 && value < 0.25)) { // also refuses NaN
+        reason = "must lie above 0 and below 0.25 (a fraction of the line wavelength)";
+        return false;
+    }
+    margin = value;
+    return true;
+}
+
+bool ParseRunLength(std::string_view text, const Units& units, bool capped, double& feet,
+                    std::string& reason) {
+    float typed = 0.0f;
+    if (!calc::ParseLength(text, typed) || !std::isfinite(typed)) {
+        reason = "Please enter a number.";
+        return false;
+    }
+    if (typed < 0.0f) {
+        reason = "a length must not be negative";
+        return false;
+    }
+    const float inFeet = units.metres ? FeetFromMetres(typed) : typed;
+    if (!std::isfinite(inFeet)) { // metres near the 32-bit limit are beyond it in feet
+        reason = "Please enter a number.";
+        return false;
+    }
+    if (capped && inFeet > kLongestRunFeet) {
+        reason = "longer than the " + LengthText(kLongestRunFeet, units) + " the band map handles";
+        return false;
+    }
+    feet = inFeet;
+    return true;
+}
+
+bool ParseRange(std::string_view text, const Units& units, double& from, double& to,
+                std::string& reason) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || text.find(':', colon + 1) != std::string_view::npos) {
+        reason = "expected FROM:TO";
+        return false;
+    }
+    double lo = 0.0;
+    double hi = 0.0;
+    std::string why;
+    if (!ParseRunLength(text.substr(0, colon), units, true, lo, why)) {
+        reason = "FROM: " + why;
+        return false;
+    }
+    if (!ParseRunLength(text.substr(colon + 1), units, true, hi, why)) {
+        reason = "TO: " + why;
+        return false;
+    }
+    if (lo > hi) {
+        reason = "FROM is greater than TO";
+        return false;
+    }
+    from = lo;
+    to = hi;
+    return true;
+}
+
+} // namespace pelk::bandmap

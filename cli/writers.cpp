@@ -1,0 +1,204 @@
+#include "cli/writers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace pelk::cli {
+namespace {
+
+// Length of the UTF-8 sequence that starts at text[i], or 0 when it is not a valid one.
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0u) != 0x80u) {
+            return 0;
+        }
+        code = (code << 6) | (byte(i + k) & 0x3Fu);
+    }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    if (overlong || surrogate || code > 0x10FFFF) {
+        return 0;
+    }
+    return length;
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Appends `text` with every invalid UTF-8 byte replaced; `escape` writes the ASCII bytes.
+template <class Escape> void AppendUtf8(std::string& out, std::string_view text, Escape escape) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = Utf8Length(text, i);
+        if (length == 1) {
+            escape(out, text[i]);
+        } else if (length != 0) {
+            out.append(text.substr(i, length));
+        } else {
+            out += kReplacement;
+        }
+        i += length == 0 ? 1 : length;
+    }
+}
+
+} // namespace
+
+std::string TextTable(const std::vector<TextColumn>& columns,
+                      const std::vector<std::vector<std::string>>& rows) {
+    const std::size_t count = columns.size();
+    std::vector<std::size_t> width(count, 0);
+    for (std::size_t c = 0; c < count; ++c) {
+        width[c] = columns[c].head.size();
+    }
+    for (const auto& row : rows) {
+        const std::size_t counted = row.size() == count ? count : row.size() - 1;
+        for (std::size_t c = 0; c < counted && c < count; ++c) {
+            width[c] = std::max(width[c], row[c].size());
+        }
+    }
+    std::string out;
+    const auto line = [&](auto cell, std::size_t cells) {
+        const std::size_t start = out.size();
+        for (std::size_t c = 0; c < cells; ++c) {
+            if (c != 0) {
+                out += "  ";
+            }
+            const std::string_view text = cell(c);
+            const bool runsOn = cells != count && c + 1 == cells;
+            const std::size_t fill = runsOn || width[c] < text.size() ? 0 : width[c] - text.size();
+            if (columns[c].align == Align::Right) {
+                out.append(fill, ' ');
+            }
+            AppendUtf8(out, text, [](std::string& o, char ch) {
+                o += static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F ? '?' : ch;
+            });
+            if (columns[c].align == Align::Left) {
+                out.append(fill, ' ');
+            }
+        }
+        while (out.size() > start && out.back() == ' ') {
+            out.pop_back();
+        }
+        out += '\n';
+    };
+    line([&](std::size_t c) -> std::string_view { return columns[c].head; }, count);
+    for (const auto& row : rows) {
+        line([&](std::size_t c) -> std::string_view { return row[c]; },
+             std::min(row.size(), count));
+    }
+    return out;
+}
+
+// Plain ASCII without anything a format escapes: the common case, copied as it is.
+bool Plain(std::string_view text, std::string_view special) {
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x20 || byte >= 0x7F || special.find(ch) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void AppendCsvCell(std::string& out, std::string_view text) {
+    if (Plain(text, ",\"")) {
+        out += text;
+        return;
+    }
+    const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos;
+    if (quoted) {
+        out += '"';
+    }
+    AppendUtf8(out, text, [](std::string& o, char ch) {
+        if (ch == '"') {
+            o += '"';
+        }
+        o += ch;
+    });
+    if (quoted) {
+        out += '"';
+    }
+}
+
+void AppendCsvRow(std::string& out, const std::vector<std::string>& cells) {
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (c != 0) {
+            out += ',';
+        }
+        AppendCsvCell(out, cells[c]);
+    }
+    out += '\n';
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    if (Plain(text, "\"\\")) {
+        out += text;
+        out += '"';
+        return;
+    }
+    AppendUtf8(out, text, [](std::string& o, char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            o += '\\';
+            o += ch;
+        } else if (c < 0x20 || c == 0x7F) {
+            o += "\\u00";
+            o += kHex[c >> 4];
+            o += kHex[c & 15];
+        } else {
+            o += ch;
+        }
+    });
+    out += '"';
+}
+
+void AppendJsonKey(std::string& out, std::string_view name) {
+    AppendJsonString(out, name);
+    out += ": ";
+}
+
+std::string ShortestText(float value) {
+    std::string text;
+    AppendShortest(text, value);
+    return text;
+}
+
+void AppendShortest(std::string& out, float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+}
+
+void AppendJsonNumber(std::string& out, float value) {
+    if (std::isfinite(value)) {
+        AppendShortest(out, value);
+    } else {
+        out += "null";
+    }
+}
+
+} // namespace pelk::cli

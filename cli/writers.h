@@ -1,0 +1,41 @@
+#pragma once
+// The one writer of each output form, shared by every mode: text tables for people, CSV cells
+// and JSON strings and numbers for programs. Text that did not come from pelk-cli itself is
+// checked as UTF-8 on the way out: a byte that is not part of a valid sequence becomes U+FFFD.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelk::cli {
+
+enum class OutputFormat : std::uint8_t { Text, Csv, Json };
+
+enum class Align : std::uint8_t { Left, Right };
+struct TextColumn {
+    std::string head;
+    Align align = Align::Right;
+};
+// Columns two blanks apart, each as wide as its widest cell, no blanks at a line's end. A row
+// with fewer cells than columns ends in a cell that runs on past the columns and sets no
+// width (a message in place of figures).
+std::string TextTable(const std::vector<TextColumn>& columns,
+                      const std::vector<std::vector<std::string>>& rows);
+
+// One CSV cell (RFC 4180: quoted when it holds a comma, a quote or a line end).
+void AppendCsvCell(std::string& out, std::string_view text);
+// Cells separated by commas, ended by a line feed.
+void AppendCsvRow(std::string& out, const std::vector<std::string>& cells);
+
+// A JSON string, quoted and escaped.
+void AppendJsonString(std::string& out, std::string_view text);
+// "name": before a value.
+void AppendJsonKey(std::string& out, std::string_view name);
+
+// A 32-bit value as the shortest text that reads back to it: "7.15", "135", "1e-45".
+std::string ShortestText(float value);
+void AppendShortest(std::string& out, float value);
+// As a JSON number; null when it is not finite.
+void AppendJsonNumber(std::string& out, float value);
+
+} // namespace pelk::cli

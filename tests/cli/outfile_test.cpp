@@ -1,0 +1,104 @@
+// Writing a whole file: at once or not at all, permissions kept, nothing left behind.
+#include "cli/outfile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace pelk::cli {
+namespace {
+
+class WholeFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/bandmap-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string Path(const char* name) const { return m_dir + "/" + name; }
+    std::string Read(const std::string& path) const {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    void Write(const std::string& path, const std::string& text) const {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    // Names in the folder, so a test sees a temporary file left behind.
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string m_dir;
+};
+
+TEST_F(WholeFile, WritesANewFileWhole) {
+    const std::string path = Path("map.svg");
+    const std::string contents(200000, 'x');
+    ASSERT_EQ(WriteWholeFile(path, contents), "");
+    EXPECT_EQ(Read(path), contents);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"map.svg"});
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(WholeFile, ReplacesAFileAndKeepsItsPermissions) {
+    const std::string path = Path("map.svg");
+    Write(path, std::string(5000, 'o'));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(WriteWholeFile(path, "new"), "");
+    EXPECT_EQ(Read(path), "new");
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"map.svg"});
+}
+
+TEST_F(WholeFile, RefusesWhatIsNotARegularFile) {
+    const std::string folder = Path("folder");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string pipe = Path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const std::string target = Path("target");
+    Write(target, "kept");
+    const std::string link = Path("link");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    for (const std::string& path : {folder, pipe, link}) {
+        SCOPED_TRACE(path);
+        EXPECT_NE(WriteWholeFile(path, "picture"), "");
+    }
+    EXPECT_EQ(Read(target), "kept");
+    struct stat status {};
+    ASSERT_EQ(::lstat(link.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    ASSERT_EQ(::lstat(pipe.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(Entries().size(), 4u); // nothing left behind
+}
+
+TEST_F(WholeFile, FailureLeavesNothing) {
+    EXPECT_NE(WriteWholeFile(Path("missing/map.svg"), "picture"), "");
+    EXPECT_NE(WriteWholeFile("", "picture"), "");
+    EXPECT_TRUE(Entries().empty());
+}
+
+} // namespace
+} // namespace pelk::cli
