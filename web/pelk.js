@@ -20,12 +20,14 @@
         const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
         const bytes = await new Response(stream).arrayBuffer();
         const module = await WebAssembly.compile(bytes);
+        // The WASI imports serve pelk-cli's batch mode in web/batch.mjs; on the page the C
+        // library only asks, once at start, which folders it may open: none (bad descriptor).
         const imports = {};
         for (const { module: name, name: field } of WebAssembly.Module.imports(module)) {
             imports[name] ??= {};
-            imports[name][field] = () => {
-                throw new Error(`the module called ${name}.${field}`);
-            };
+            imports[name][field] = field === "proc_exit"
+                ? (code) => { throw new Error(`the module exited with ${code}`); }
+                : () => 8;
         }
         const instance = await WebAssembly.instantiate(module, imports);
         instance.exports._initialize();
@@ -47,12 +49,6 @@
     // and no point is changed, so nothing else is guessed at.
     function decimalText(text) {
         return /^[^.,]*,[^.,]*$/.test(text) ? text.replace(",", ".") : text;
-    }
-
-    // The part of a frequency text that the scan leaves unread ("7.15 MHz" reads 7.15).
-    function ignoredTail(text) {
-        const number = /^[ \t\n\v\f\r]*[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?/.exec(text);
-        return number ? text.slice(number[0].length).trim() : "";
     }
 
     function lineChoice() {
@@ -144,8 +140,7 @@
         for (const id of ["frequency", "length", "vf"]) $(id).removeAttribute("aria-invalid");
         $("message").textContent = "";
         showUsed("frequency-used", frequencyText, answer.frequency, "MHz");
-        const ignored = ignoredTail(decimalText(frequencyText));
-        if (ignored) $("frequency-used").textContent += ` “${ignored}” is not part of the number.`;
+        if (answer.dropped) $("frequency-used").textContent += ` ${answer.dropped}.`;
         showUsed("length-used", lengthText, answer.length, unitWord(unit));
         if (unit === "m") $("length-used").textContent += ` That is ${answer.feet} ft.`;
 
@@ -192,7 +187,10 @@
             return answer;
         }
         $("map-message").textContent = "";
-        const u = answer.unit;
+        // The report is pelk-cli --feedline --suggest --format json, word for word.
+        const report = answer.report;
+        const u = unit === "m" ? "m" : "ft";
+        const d = u === "m" ? 2 : 1;
         const picture = new DOMParser().parseFromString(answer.svg, "image/svg+xml").documentElement;
         const width = picture.getAttribute("width");
         const height = picture.getAttribute("height");
@@ -208,35 +206,39 @@
         }
         const body = $("verdicts").tBodies[0];
         body.replaceChildren();
-        for (const band of answer.bands) {
+        for (const band of report.bands) {
             const row = body.insertRow();
-            for (const key of ["band", "frequency_mhz", `line_wavelength_${u}`, `margin_${u}`,
-                `current_max_${u}`, `to_current_max_${u}`, `voltage_max_${u}`, `to_voltage_max_${u}`,
-                "verdict"]) {
-                row.insertCell().textContent = band[key];
+            row.insertCell().textContent = band.band;
+            row.insertCell().textContent = band.frequency_mhz.toFixed(3);
+            for (const key of ["line_wavelength", "margin", "current_max", "to_current_max",
+                "voltage_max", "to_voltage_max"]) {
+                row.insertCell().textContent = band[`${key}_${u}`].toFixed(d);
             }
-            row.cells[8].className = band.verdict === "ok" ? "ok" : "near";
+            const verdict = row.insertCell();
+            verdict.textContent = band.verdict;
+            verdict.className = band.verdict === "ok" ? "ok" : "near";
         }
-        const nearBands = answer.bands.filter((b) => b.verdict !== "ok");
-        const runText = `${decimalText($("run").value).trim()} ${u}`;
+        const nearBands = report.bands.filter((b) => b.verdict !== "ok");
+        const runText = `${report[`run_${u}`].toFixed(d)} ${u}`;
         $("map-caption").textContent = nearBands.length === 0
             ? `A run of ${runText} is ok on every chosen band.`
             : `A run of ${runText} is near a maximum on ${nearBands.map((b) => b.band).join(", ")}.`;
         const list = $("runs");
         list.replaceChildren();
-        const shown = answer.intervals.slice(0, 12);
+        const intervals = report.suggest.intervals;
+        const shown = intervals.slice(0, 12);
         for (const item of shown) {
             const li = document.createElement("li");
             const change = item[`change_${u}`];
-            li.textContent = `${item[`from_${u}`]} to ${item[`to_${u}`]} ${u} ` +
-                `(width ${item[`width_${u}`]}, change ${change.startsWith("-") ? "" : "+"}${change})`;
+            li.textContent = `${item[`from_${u}`].toFixed(d)} to ${item[`to_${u}`].toFixed(d)} ${u} ` +
+                `(width ${item[`width_${u}`].toFixed(d)}, change ${change < 0 ? "" : "+"}${change.toFixed(d)})`;
             list.append(li);
         }
-        const range = `${decimalText($("from").value).trim()} to ${decimalText($("to").value).trim()} ${u}`;
-        $("runs-summary").textContent = answer.intervals.length === 0
+        const range = `${report.suggest[`from_${u}`].toFixed(d)} to ${report.suggest[`to_${u}`].toFixed(d)} ${u}`;
+        $("runs-summary").textContent = intervals.length === 0
             ? `No run from ${range} is ok on every chosen band.`
-            : `${answer.intervals.length} from ${range}, smallest change first` +
-              (shown.length < answer.intervals.length ? `; the first ${shown.length} are listed.` : ".");
+            : `${intervals.length} from ${range}, smallest change first` +
+              (shown.length < intervals.length ? `; the first ${shown.length} are listed.` : ".");
         $("map-result").hidden = false;
         $("map-announce").textContent = $("map-caption").textContent;
         return answer;

@@ -14,10 +14,10 @@ function run(command, args, input) {
     return { status: result.status, stdout: result.stdout.toString("latin1"), stderr: result.stderr.toString("latin1") };
 }
 
-function bothAgree(rows) {
+function bothAgree(rows, options = []) {
     assert.ok(existsSync(pelkCli), `${pelkCli} is missing: build pelk-cli first`);
-    const cli = run(pelkCli, ["--batch"], rows);
-    const web = run(process.execPath, [path.join(root, "web", "batch.mjs"), "--batch"], rows);
+    const cli = run(pelkCli, ["--batch", ...options], rows);
+    const web = run(process.execPath, [path.join(root, "web", "batch.mjs"), "--batch", ...options], rows);
     assert.equal(web.stderr, cli.stderr);
     assert.equal(web.status, cli.status);
     const cliLines = cli.stdout.split("\n");
@@ -79,8 +79,20 @@ function randomRows(count, seed) {
     return rows.join("\n") + (r() < 0.5 ? "\n" : "");
 }
 
-test("a few thousand random rows: the harness writes what pelk-cli writes", () => {
+test("a few thousand random rows: the harness writes what pelk-cli writes, in every format", () => {
     for (const seed of [1, 2, 3]) bothAgree(Buffer.from(randomRows(2000, seed), "latin1"));
+    bothAgree(Buffer.from(randomRows(1000, 4), "latin1"), ["--format", "csv"]);
+    bothAgree(Buffer.from(randomRows(1000, 5), "latin1"), ["--format", "json", "--line", "twinlead"]);
+});
+
+test("the batch rules: skipped lines, a byte order mark, a trailing tab, a row over the cap", () => {
+    const long = "7.15\t" + "1".repeat(70000);
+    const rows = ["\ufeff7.15\t135", "", "# a comment", "7.15\t135\t", "7.15\t135\ttwinlead\t",
+        "\t", "#", "4\t234\r", long, "3.5\t60", "7,15\t135"].join("\n");
+    const cli = bothAgree(Buffer.from(rows));
+    // Eleven lines, three of them skipped ("", "# a comment", "#").
+    assert.equal(cli.stdout.split("\n").length - 1, 8, cli.stdout);
+    bothAgree(Buffer.from("7.15\t135\n"), ["--format", "xml"]); // the usage error, word for word
 });
 
 test("a stream longer than the harness's block, cut between rows, loses and doubles nothing", () => {
@@ -153,9 +165,9 @@ test("the band map request gives pelk-cli's verdicts and suggestion for the READ
     const ask = loadModule();
     const answer = ask("pelk_bandmap", ["100", "135", "ft", "ladder", "1/16", "80,60,40,30,20,17,15,12,10", "0", "400"]);
     assert.equal(answer.verdict, "ok");
-    assert.deepEqual(answer.bands.map((b) => b.verdict), ["near current max", "near voltage max",
+    assert.deepEqual(answer.report.bands.map((b) => b.verdict), ["near current max", "near voltage max",
         "ok", "ok", "ok", "ok", "ok", "ok", "near current max"]);
-    assert.deepEqual(answer.intervals, [{ from_ft: "319.9", to_ft: "320.3", width_ft: "0.4", change_ft: "219.9" }]);
+    assert.deepEqual(answer.report.suggest.intervals, [{ from_ft: 319.9, to_ft: 320.3, width_ft: 0.4, change_ft: 219.9 }]);
     assert.match(answer.svg, /^<svg /);
     const refused = [
         [["-1", "135", "ft", "ladder", "1/16", "40", "0", "400"], "bad_run"],
@@ -188,12 +200,7 @@ test("random band maps: the page's figures are pelk-cli --feedline's, band by ba
         const expected = JSON.parse(cli.stdout.toString());
         const answer = ask("pelk_bandmap", [run, dipole, metres ? "m" : "ft", line, margin, bands.join(","), from, to]);
         assert.equal(answer.verdict, "ok", args.join(" "));
-        const numeric = (rows) => rows.map((row) => Object.fromEntries(Object.entries(row).map(
-            ([k, v]) => [k, typeof v === "string" && /^-?\d+(\.\d+)?$/.test(v) ? Number(v) : v])));
-        const same = (a, b) => JSON.stringify(numeric(a)) === JSON.stringify(numeric(b));
-        if (!same(answer.bands, expected.bands) || !same(answer.intervals, expected.suggest.intervals)) {
-            differences.push(`pelk-cli ${args.join(" ")}`);
-        }
+        if (JSON.stringify(answer.report) !== JSON.stringify(expected)) differences.push(`pelk-cli ${args.join(" ")}`);
     }
     assert.deepEqual(differences, []);
 });

@@ -14,8 +14,9 @@ const out = path.join(root, "build", "web-test");
 function build() {
     mkdirSync(out, { recursive: true });
     const calc = readdirSync(path.join(root, "calc")).filter((f) => f.endsWith(".cpp")).map((f) => `calc/${f}`);
-    const sources = [...calc, "cli/feedline.cpp", "cli/feedline_format.cpp", "cli/feedline_svg.cpp",
-        "web/wasm/page.cpp", "tests/web/page_native.cpp"];
+    const bandmap = readdirSync(path.join(root, "bandmap")).filter((f) => f.endsWith(".cpp")).map((f) => `bandmap/${f}`);
+    const sources = [...calc, ...bandmap, "cli/inputs.cpp", "cli/records.cpp", "cli/writers.cpp",
+        "cli/bandmap_tables.cpp", "web/wasm/page.cpp", "tests/web/page_native.cpp"];
     execFileSync("g++", ["-std=c++20", "-O1", "-g", "-Wall", "-Wextra", "-Wpedantic", "-Werror",
         "-ffp-contract=off", "-fno-fast-math", "-fsanitize=address,undefined", "-fno-sanitize-recover=undefined",
         "-I", ".", ...sources, "-o", path.join(out, "page_native")], { cwd: root });
@@ -58,7 +59,7 @@ test("random requests: the host build under the sanitizers answers as the module
         env: { ...process.env, ASAN_OPTIONS: "detect_leaks=1:abort_on_error=1", UBSAN_OPTIONS: "halt_on_error=1" },
     });
     assert.equal(native.status, 0, native.stderr.toString());
-    const answers = native.stdout.toString().split("\n");
+    const answers = native.stdout.toString().split("\0");
     lines.forEach((l, i) => {
         const operation = l[0] === "calculate" ? "pelk_calculate" : "pelk_bandmap";
         assert.deepEqual(ask(operation, l.slice(1)), JSON.parse(answers[i]), l.join(" | "));

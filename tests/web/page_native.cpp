@@ -1,6 +1,7 @@
 // The page's requests (web/wasm/page.h) answered by the same code built for the host, with
 // the sanitizers in the test: one request a line on standard input, "calculate<TAB>fields"
-// or "bandmap<TAB>fields", one answer a line on standard output. The web tests hold these
+// or "bandmap<TAB>fields", each answer followed by a NUL byte on standard output (an answer
+// may hold line feeds). The web tests hold these
 // answers equal to the module's.
 
 #include "web/wasm/page.h"
@@ -18,9 +19,9 @@ int main() {
         const std::string_view fields =
             tab == std::string_view::npos ? std::string_view() : request.substr(tab + 1);
         if (operation == "calculate") {
-            std::cout << pelk::web::Calculate(fields) << '\n';
+            std::cout << pelk::web::Calculate(fields) << '\0';
         } else if (operation == "bandmap") {
-            std::cout << pelk::web::BandMap(fields) << '\n';
+            std::cout << pelk::web::BandMap(fields) << '\0';
         } else {
             std::cerr << "page_native: unknown request " << operation << '\n';
             return 2;

@@ -33,10 +33,17 @@ export function loadModule() {
     const wasm = path.join(webDir, "pelk.wasm");
     if (!existsSync(wasm)) throw new Error(`${wasm} is missing: run scripts/web.sh --build`);
     const module = new WebAssembly.Module(readFileSync(wasm));
+    // As on the page: every WASI call answers "bad descriptor" (8), the end of the C
+    // library's search for folders it may open; the page's requests make no other.
     const imports = {};
     for (const { module: name, name: field } of WebAssembly.Module.imports(module)) {
         imports[name] ??= {};
-        imports[name][field] = () => { throw new Error(`the module called ${name}.${field}`); };
+        imports[name][field] = field === "proc_exit"
+            ? (code) => { throw new Error(`the module exited with ${code}`); }
+            : () => {
+                if (field !== "fd_prestat_get") throw new Error(`a page request called ${name}.${field}`);
+                return 8;
+            };
     }
     const pelk = new WebAssembly.Instance(module, imports).exports;
     pelk._initialize();

@@ -1,18 +1,25 @@
-// The WebAssembly module of the page and of web/batch.mjs: calc/, the batch rows of pelk-cli
-// and the band map, compiled as they are, behind a handful of exported functions.
+// The WebAssembly module of the page and of web/batch.mjs: calc/, bandmap/ and pelk-cli's
+// batch mode, compiled as they are, behind a handful of exported functions.
 //
-// Data flows: the caller writes a request text into the input buffer (pelk_input), calls one
-// of the operations with its length, and reads the answer from the output buffer
-// (pelk_output, pelk_output_size). Requests are fields separated by tabs; answers are the
-// batch rows as pelk-cli writes them, or one JSON object for the page.
+// The page: it writes a request text into the input buffer (pelk_input), calls
+// pelk_calculate or pelk_bandmap with its length, and reads one JSON answer from the output
+// buffer (pelk_output, pelk_output_size); see web/wasm/page.h. These calls use nothing of
+// the host.
 //
-// Every figure comes from the same code as pelk-cli's: the calculation in the software form
-// of the 80-bit extended arithmetic (the module is built with PELK_SOFT_EXTENDED), the batch
-// row from cli/batch.cpp, the band map from cli/feedline*.cpp.
+// web/batch.mjs: it runs the module under node's WASI and calls pelk_batch_main, which is
+// pelk-cli --batch itself (cli/mode_batch.cpp) on standard input and output. Only this call
+// reads and writes through the WASI imports; the page leaves them unprovided.
+//
+// Every figure comes from the same code as pelk-cli's, the calculation in the software form
+// of the 80-bit extended arithmetic (the module is built with PELK_SOFT_EXTENDED).
 
 #include "web/wasm/page.h"
 
-#include "cli/batch.h"
+#include "cli/inputs.h"
+#include "cli/messages.h"
+#include "cli/modes.h"
+#include "cli/options.h"
+#include "cli/output.h"
 
 #include <cstddef>
 #include <string>
@@ -22,7 +29,6 @@ namespace {
 
 std::string g_input;
 std::string g_output;
-pelk::cli::core::BatchCounts g_counts;
 
 std::string_view Input(std::size_t size) {
     return std::string_view(g_input).substr(0, size);
@@ -46,39 +52,6 @@ __attribute__((export_name("pelk_output_size"))) std::size_t PelkOutputSize() {
     return g_output.size();
 }
 
-// Forgets the counts of earlier batch calls: a new stream of rows begins.
-__attribute__((export_name("pelk_batch_reset"))) void PelkBatchReset() {
-    g_counts = {};
-}
-
-// The rows of the request, each ended by a line feed, answered as pelk-cli --batch answers
-// them. The caller cuts its stream at line ends and hands over a last row without one.
-__attribute__((export_name("pelk_batch"))) std::size_t PelkBatch(std::size_t size) {
-    g_output.clear();
-    std::string_view rows = Input(size);
-    while (!rows.empty()) {
-        const std::size_t end = rows.find('\n');
-        pelk::cli::core::AppendBatchRow(rows.substr(0, end), g_output, g_counts);
-        if (end == std::string_view::npos) {
-            break;
-        }
-        rows.remove_prefix(end + 1);
-    }
-    return g_output.size();
-}
-
-// Rows so far, rows refused, and the first refused row (1-based; 0 when none was).
-__attribute__((export_name("pelk_batch_count"))) double PelkBatchCount(int which) {
-    switch (which) {
-    case 0:
-        return static_cast<double>(g_counts.rows);
-    case 1:
-        return static_cast<double>(g_counts.refused);
-    default:
-        return static_cast<double>(g_counts.firstRefused);
-    }
-}
-
 // The calculator: see web/wasm/page.h for the request and the answer.
 __attribute__((export_name("pelk_calculate"))) std::size_t PelkCalculate(std::size_t size) {
     g_output = pelk::web::Calculate(Input(size));
@@ -89,6 +62,30 @@ __attribute__((export_name("pelk_calculate"))) std::size_t PelkCalculate(std::si
 __attribute__((export_name("pelk_bandmap"))) std::size_t PelkBandMap(std::size_t size) {
     g_output = pelk::web::BandMap(Input(size));
     return g_output.size();
+}
+
+// pelk-cli --batch [--format FORMAT] [--line LINE] on standard input: the input buffer
+// holds FORMAT and LINE separated by a tab (either may be empty). Gives pelk-cli's exit code.
+__attribute__((export_name("pelk_batch_main"))) int PelkBatchMain(std::size_t size) {
+    const std::string_view request = Input(size);
+    const std::size_t tab = request.find('\t');
+    const std::string_view format = request.substr(0, tab);
+    const std::string_view line =
+        tab == std::string_view::npos ? std::string_view() : request.substr(tab + 1);
+    pelk::cli::Options options;
+    options.batchFile = "-";
+    pelk::cli::Chosen chosen;
+    chosen.mode = pelk::cli::Mode::Batch;
+    if (!format.empty() && !pelk::cli::ParseFormat(format, chosen.format)) {
+        return pelk::cli::BadValue("--format", format, pelk::cli::kBadFormat);
+    }
+    if (!line.empty()) {
+        if (!pelk::cli::ParseLineWord(line, chosen.line)) {
+            return pelk::cli::BadValue("--line", line, pelk::cli::kBadLine);
+        }
+        chosen.lineGiven = true;
+    }
+    return pelk::cli::RunBatch(options, chosen);
 }
 
 } // extern "C"
