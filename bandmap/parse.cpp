@@ -3,21 +3,12 @@
 #include "calc/calc.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 
 namespace pelk::bandmap {
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 bool ParseNumber(std::string_view text, double& value) {
     const char* end = text.data() + text.size();
@@ -46,37 +37,6 @@ std::string Quote(std::string_view text) {
     }
     quoted += '"';
     return quoted;
-}
-
-bool ParseBandList(std::string_view text, std::vector<Band>& bands, std::string& reason) {
-    std::array<bool, kBands.size()> chosen{};
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = text.find(',', start);
-        std::string_view name = Trim(text.substr(start, comma - start));
-        if (!name.empty() && (name.back() == 'm' || name.back() == 'M'))
-            name = Trim(name.substr(0, name.size() - 1));
-        if (name.empty()) {
-            reason = "a band is missing in the list";
-            return false;
-        }
-        const auto band = std::find_if(kBands.begin(), kBands.end(),
-                                       [&](const Band& b) { return b.name == name; });
-        if (band == kBands.end()) {
-            reason = "unknown band " + Quote(name) +
-                     "; the bands are 160, 80, 60, 40, 30, 20, 17, 15, 12 and 10";
-            return false;
-        }
-        chosen[static_cast<std::size_t>(band - kBands.begin())] = true;
-        if (comma == std::string_view::npos)
-            break;
-        start = comma + 1;
-    }
-    bands.clear();
-    for (std::size_t i = 0; i < kBands.size(); ++i)
-        if (chosen[i])
-            bands.push_back(kBands[i]);
-    return true;
 }
 
 bool ParseMargin(std::string_view text, double& margin, std::string& reason) {

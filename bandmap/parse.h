@@ -1,8 +1,9 @@
 #pragma once
-// The band map's inputs as a user types them: the band list, the margin, a run and the range
-// of runs. Each parser takes the whole text, checks it, and on failure says why in `reason`
-// and leaves its output untouched. Nothing here overflows: numbers are read by
-// std::from_chars and by the calculation's own length check.
+// The band map's inputs as a user types them: the margin, a run and the range of runs (the
+// band list is read by bandplan.h, the line's figures by lines.h). Each parser takes the
+// whole text, checks it, and on failure says why in `reason` and leaves its output untouched.
+// Nothing here overflows: numbers are read by std::from_chars and by the calculation's own length
+// check.
 
 #include "bandmap/bandmap.h"
 
@@ -16,9 +17,6 @@ namespace pelk::bandmap {
 // backslashes shown as \xNN, so nothing a terminal would act on gets through.
 std::string Quote(std::string_view text);
 
-// Bands by name in metres, comma-separated, each with an optional "m": "80,40,20m". They come
-// back in the table's order, each once.
-bool ParseBandList(std::string_view text, std::vector<Band>& bands, std::string& reason);
 // A fraction of the line wavelength above 0 and below 0.25: "0.0625" or "1/16".
 bool ParseMargin(std::string_view text, double& margin, std::string& reason);
 // A length as typed (the length check, then not negative and not beyond kLongestRunFeet

@@ -12,7 +12,8 @@
 # Figures: the calculation and the batch row are the best of five repetitions, pelk-cli's
 # rate the best of five runs, all in this one run; the form's figures the best of five
 # repetitions, its keystrokes beside the same keystrokes in a plain line edit; start-up the
-# medians over the pairs and the median of the per-pair ratios.
+# medians over the pairs and the median of the per-pair ratios; the band map's suggestions
+# the best of five whole pelk-cli runs (bench/bandmap/suggest_time.sh).
 # The web rows: bench/web/page_bench.mjs on the page scripts/web.sh builds, in headless Chromium.
 # Timings swing from run to run on a shared machine: compare tables made the same way.
 set -euo pipefail
@@ -29,7 +30,7 @@ while [ $# -gt 0 ]; do
         --rows) rows=$2; shift 2 ;;
         --build) build=$2; shift 2 ;;
         --keep) keep=$2; shift 2 ;;
-        -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "perf.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -68,6 +69,9 @@ elif [ "$status" -ne 0 ]; then
     echo "perf.sh: the start-up measurement failed" >&2
     exit 1
 fi
+
+echo "perf.sh: the band map's suggestions" >&2
+"$here/bandmap/suggest_time.sh" "$build/cli/pelk-cli" >"$work/bandmap.tsv"
 
 echo "perf.sh: the web page, headless Chromium" >&2
 : >"$work/web.tsv"
@@ -137,6 +141,11 @@ if "max" in startup:
 else:
     rows.append(("peak memory, max RSS (MB)", "skipped", "", "no Xvfb", "<= +10 MB"))
 
+bandmap = dict(line.rstrip("\n").split("\t") for line in open(os.path.join(work, "bandmap.tsv")))
+whole, spot = float(bandmap["whole_ms"]), float(bandmap["spot_ms"])
+rows.append(("band map --suggest 0-1000 ft, Region 2, 3 % (ms)", f"{whole:.1f}", f"{spot:.1f}",
+             f"{whole / spot:.2f} x spot", "< 250 ms"))
+
 web = {}
 for line in open(os.path.join(work, "web.tsv")):
     name, value = line.rstrip("\n").split("\t")
@@ -158,7 +167,7 @@ def out(r):
 print(f"Pelk performance: {build_type} build, {os.cpu_count()} CPUs; benchmarks best of 5, "
       f"start-up medians over {pairs} alternating pairs")
 print("yardsticks: keystrokes against a plain line edit, start-up and memory against a bare "
-      "Qt window with a menu bar")
+      "Qt window with a menu bar, the band map's whole bands against one spot frequency a band")
 out(head)
 print("  ".join("-" * w for w in widths))
 for r in rows:

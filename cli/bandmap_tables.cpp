@@ -1,5 +1,9 @@
 #include "cli/bandmap_tables.h"
 
+#include "bandmap/reading.h"
+
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace pelk::cli {
@@ -9,10 +13,11 @@ using bandmap::Fixed;
 using bandmap::Shortest;
 
 constexpr int kFractionDecimals = 4; // fractions of a line wavelength
-constexpr int kMhzDecimals = 3;
+constexpr int kMhzDecimals = 4;
+constexpr int kFactorDecimals = 4;
 
 struct Column {
-    std::string head; // text header, with its unit
+    std::string head; // text header, with its unit; empty: not in the text table
     std::string key;  // CSV header and JSON field name, with its unit
     bool number = true;
 };
@@ -22,9 +27,10 @@ struct Table {
     std::vector<std::vector<std::string>> rows;
 };
 
-std::string Key(std::string_view stem, const bandmap::Units& units) {
+std::string Key(std::string_view stem, const bandmap::Units& units, std::string_view tail = {}) {
     std::string name(stem);
     name += units.Symbol();
+    name += tail;
     return name;
 }
 
@@ -36,68 +42,150 @@ std::string Head(std::string_view stem, const bandmap::Units& units) {
     return head;
 }
 
-Table BandTable(const bandmap::Report& report, const bandmap::Units& units) {
+std::string BandName(const bandmap::MapBand& band) {
+    return band.Named() ? band.name + " m" : band.name + " MHz";
+}
+
+// The line constant in the shown units: ft x MHz or m x MHz.
+double ShownConstant(double feetConstant, const bandmap::Units& units) {
+    return units.Show(feetConstant);
+}
+
+Table BandTable(const bandmap::Survey& survey, const bandmap::Units& units) {
     const int d = units.Decimals();
     Table table;
     table.columns = {
         {"band", "band", false},
-        {"MHz", "frequency_mhz"},
-        {Head("wl", units), Key("line_wavelength_", units)},
+        {"from MHz", "from_mhz"},
+        {"to MHz", "to_mhz"},
+        {"clearance (wl)", "clearance_wl"},
+        {Head("clearance", units), Key("clearance_", units)},
         {Head("margin", units), Key("margin_", units)},
-        {Head("I max", units), Key("current_max_", units)},
-        {Head("to I", units), Key("to_current_max_", units)},
-        {"to I (wl)", "to_current_max_wl"},
-        {Head("V max", units), Key("voltage_max_", units)},
-        {Head("to V", units), Key("to_voltage_max_", units)},
-        {"to V (wl)", "to_voltage_max_wl"},
+        {"worst MHz", "worst_mhz"},
+        {"worst VF", "worst_velocity_factor"},
+        {"", Key("worst_line_constant_", units, "_mhz")},
+        {"nearest", "nearest_max", false},
+        {Head("max at", units), Key("max_", units)},
         {"verdict", "verdict", false},
     };
-    for (const bandmap::BandReport& band : report.bands) {
+    const double margin = survey.input.margin;
+    for (const bandmap::BandFinding& band : survey.bands) {
+        const bandmap::Clearance& c = band.clearance;
         table.rows.push_back({
-            bandmap::BandLabel(band.band),
-            Fixed(band.band.mhz, kMhzDecimals),
-            Fixed(units.Show(band.wavelength), d),
-            Fixed(units.Show(band.marginFeet), d),
-            Fixed(units.Show(band.currentMax), d),
-            Fixed(units.Show(band.toCurrentMax), d),
-            Fixed(band.toCurrentMax / band.wavelength, kFractionDecimals),
-            Fixed(units.Show(band.voltageMax), d),
-            Fixed(units.Show(band.toVoltageMax), d),
-            Fixed(band.toVoltageMax / band.wavelength, kFractionDecimals),
-            std::string(bandmap::VerdictText(band.verdict)),
+            BandName(band.band),
+            bandmap::text::ShortMhz(band.band.range.fromMhz),
+            bandmap::text::ShortMhz(band.band.range.toMhz),
+            Fixed(c.wavelengths, kFractionDecimals),
+            Fixed(units.Show(c.feet), d),
+            Fixed(units.Show(margin * c.lineConstant / c.mhz), d),
+            Fixed(c.mhz, kMhzDecimals),
+            Fixed(c.lineConstant / bandmap::kFreeSpaceConstant, kFactorDecimals),
+            Fixed(ShownConstant(c.lineConstant, units), 2),
+            c.nearest == bandmap::MaxKind::Current ? "current" : "voltage",
+            Fixed(units.Show(c.maximumFeet), d),
+            std::string(bandmap::VerdictWords(band.verdict)),
         });
     }
     return table;
 }
 
-// `signs`: a change above zero shows its "+" (text only).
-Table SuggestTable(const bandmap::Report& report, const bandmap::Units& units, bool signs) {
-    const int d = units.Decimals();
+// One interval a row, nearest to RUN first; `signs`: a change above zero shows its "+".
+struct Listed {
+    const bandmap::RunInterval* interval = nullptr;
+    const char* direction = "";
+};
+
+std::vector<Listed> Listing(const bandmap::Suggestions& s) {
+    std::vector<Listed> listed;
+    if (s.around) {
+        listed.push_back({&*s.around, "around"});
+    }
+    for (const auto& i : s.longer) {
+        listed.push_back({&i, "longer"});
+    }
+    for (const auto& i : s.shorter) {
+        listed.push_back({&i, "shorter"});
+    }
+    return listed;
+}
+
+Table IntervalTable(const bandmap::Survey& survey, const std::vector<Listed>& listed,
+                    const bandmap::Units& units, bool signs) {
+    const int d = units.Decimals() + 1;
     Table table;
     table.columns = {
         {Head("from", units), Key("from_", units)},
         {Head("to", units), Key("to_", units)},
         {Head("width", units), Key("width_", units)},
         {Head("change", units), Key("change_", units)},
+        {Head("best run", units), Key("best_run_", units)},
+        {"best clearance (wl)", "best_clearance_wl"},
+        {"", "direction", false},
     };
-    for (const bandmap::ShownInterval& item :
-         bandmap::ShowIntervals(report.ok, report.input.runFeet, units)) {
-        std::string change = Fixed(item.change, d);
-        if (signs && change[0] != '-' && change.find_first_not_of("0.") != std::string::npos) {
-            change.insert(change.begin(), '+');
+    const double run = units.Show(survey.input.runFeet);
+    for (const Listed& item : listed) {
+        const bandmap::ShownEnds ends = bandmap::ShowEnds(*item.interval, units.metres, d);
+        const double change = item.interval->Contains(survey.input.runFeet) ? 0.0
+                              : item.interval->from > survey.input.runFeet  ? ends.from - run
+                                                                            : ends.to - run;
+        std::string changeText = Fixed(change, d);
+        if (signs && changeText[0] != '-' &&
+            changeText.find_first_not_of("0.") != std::string::npos) {
+            changeText.insert(changeText.begin(), '+');
         }
-        table.rows.push_back(
-            {Fixed(item.from, d), Fixed(item.to, d), Fixed(item.to - item.from, d), change});
+        table.rows.push_back({Fixed(ends.from, d), Fixed(ends.to, d), Fixed(ends.to - ends.from, d),
+                              changeText, Fixed(units.Show(item.interval->bestRun), d),
+                              Fixed(item.interval->bestWavelengths, kFractionDecimals),
+                              item.direction});
+    }
+    return table;
+}
+
+std::string Limiting(const bandmap::Survey& survey, const bandmap::BestRun& best) {
+    std::string names;
+    for (std::size_t b : best.limiting) {
+        if (!names.empty()) {
+            names += ", ";
+        }
+        names += BandName(survey.bands[b].band);
+    }
+    return names;
+}
+
+Table BestTable(const bandmap::Survey& survey, const bandmap::Units& units) {
+    const int d = units.Decimals() + 1;
+    Table table;
+    table.columns = {
+        {Head("run", units), Key("run_", units)},
+        {"clearance (wl)", "clearance_wl"},
+        {"limited by", "limited_by", false},
+    };
+    for (const bandmap::BestRun& best : survey.suggestions.best) {
+        table.rows.push_back({Fixed(units.Show(best.run), d),
+                              Fixed(best.wavelengths, kFractionDecimals), Limiting(survey, best)});
     }
     return table;
 }
 
 std::string Text(const Table& table) {
     std::vector<TextColumn> columns;
-    for (const Column& column : table.columns) {
-        columns.push_back({column.head, column.number ? Align::Right : Align::Left});
+    std::vector<std::size_t> shown;
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        if (!table.columns[c].head.empty()) {
+            columns.push_back(
+                {table.columns[c].head, table.columns[c].number ? Align::Right : Align::Left});
+            shown.push_back(c);
+        }
     }
-    return TextTable(columns, table.rows);
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& row : table.rows) {
+        std::vector<std::string> cells;
+        for (std::size_t c : shown) {
+            cells.push_back(row[c]);
+        }
+        rows.push_back(std::move(cells));
+    }
+    return TextTable(columns, rows);
 }
 
 std::string Csv(const Table& table) {
@@ -139,84 +227,138 @@ void JsonRows(std::string& out, const Table& table, std::string_view indent) {
     out += ']';
 }
 
-std::string Json(const bandmap::Report& report, const bandmap::Units& units) {
-    const bandmap::Input& input = report.input;
+void Member(std::string& out, std::string_view indent, std::string_view key,
+            const std::string& number) {
+    out += indent;
+    AppendJsonKey(out, key);
+    out += number;
+    out += ",\n";
+}
+
+std::string Json(const bandmap::Survey& survey, const bandmap::Units& units) {
+    const bandmap::SurveyInput& input = survey.input;
     const int d = units.Decimals();
-    std::string out = "{\n  ";
-    AppendJsonKey(out, Key("run_", units));
-    out += Fixed(units.Show(input.runFeet), d);
-    out += ",\n  ";
-    AppendJsonKey(out, Key("length_", units));
-    out += Fixed(units.Show(input.dipoleFeet), d);
-    out += ",\n  ";
+    std::string out = "{\n";
+    Member(out, "  ", Key("run_", units), Fixed(units.Show(input.runFeet), d));
+    Member(out, "  ", Key("length_", units), Fixed(units.Show(input.dipoleFeet), d));
+    out += "  ";
     AppendJsonKey(out, "line");
-    AppendJsonString(out, bandmap::LineWord(input.line));
+    AppendJsonString(out, input.lineName);
     out += ",\n  ";
-    AppendJsonKey(out, "margin_wl");
-    out += Shortest(input.margin);
-    out += ",\n  ";
+    AppendJsonKey(out, "line_label");
+    AppendJsonString(out, input.lineLabel);
+    out += ",\n";
+    Member(out, "  ", "velocity_factor", Fixed(input.line.VelocityFactor(), kFactorDecimals));
+    Member(out, "  ", Key("line_constant_", units, "_mhz"),
+           Fixed(ShownConstant(input.line.nominal, units), 2));
+    Member(out, "  ", "vf_tolerance_percent", Shortest(input.line.tolerance * 100.0));
+    Member(out, "  ", "region", std::to_string(static_cast<int>(input.region)));
+    Member(out, "  ", "margin_wl", Shortest(input.margin));
+    out += "  ";
     AppendJsonKey(out, "bands");
-    JsonRows(out, BandTable(report, units), "  ");
+    JsonRows(out, BandTable(survey, units), "  ");
     if (input.suggest) {
+        const bandmap::Suggestions& s = survey.suggestions;
         out += ",\n  ";
         AppendJsonKey(out, "suggest");
-        out += "{\n    ";
-        AppendJsonKey(out, Key("from_", units));
-        out += Fixed(units.Show(input.rangeFrom), d);
-        out += ",\n    ";
-        AppendJsonKey(out, Key("to_", units));
-        out += Fixed(units.Show(input.rangeTo), d);
+        out += "{\n";
+        Member(out, "    ", Key("from_", units), Fixed(units.Show(input.rangeFrom), d));
+        Member(out, "    ", Key("to_", units), Fixed(units.Show(input.rangeTo), d));
+        out += "    ";
+        AppendJsonKey(out, "reached");
+        out += s.Reached() ? "true" : "false";
         out += ",\n    ";
         AppendJsonKey(out, "intervals");
-        JsonRows(out, SuggestTable(report, units, false), "    ");
+        JsonRows(out, IntervalTable(survey, Listing(s), units, false), "    ");
+        out += ",\n    ";
+        AppendJsonKey(out, "best");
+        JsonRows(out, BestTable(survey, units), "    ");
         out += "\n  }";
     }
     out += "\n}\n";
     return out;
 }
 
-std::string TextReport(const bandmap::Report& report, const bandmap::Units& units) {
-    const bandmap::Input& input = report.input;
+std::string LineText(const bandmap::SurveyInput& input) {
+    std::string text =
+        input.lineLabel + " (velocity factor " + Fixed(input.line.VelocityFactor(), 3);
+    if (input.line.tolerance > 0.0) {
+        text += ", tolerance " + Shortest(input.line.tolerance * 100.0) + "%";
+    }
+    return text + ")";
+}
+
+std::string TextReport(const bandmap::Survey& survey, const bandmap::Units& units) {
+    const bandmap::SurveyInput& input = survey.input;
     const int d = units.Decimals();
     const std::string u(units.Symbol());
     std::string out = "Feed line " + Fixed(units.Show(input.runFeet), d) + ' ' + u + " on a " +
                       Fixed(units.Show(input.dipoleFeet), d) + ' ' + u + " dipole, " +
-                      std::string(bandmap::LineLabel(input.line)) + ".\n";
-    out += "wl: the wavelength on the line. I max, V max: the current and the voltage maximum\n"
-           "nearest the tuner end, from the feed point; to I, to V: their distance from it.\n"
-           "Rule of thumb: within " +
-           Shortest(input.margin) + " wl of a maximum counts as near it.\n\n";
-    out += Text(BandTable(report, units));
+                      LineText(input) + ", Region " +
+                      std::to_string(static_cast<int>(input.region)) + ".\n";
+    out += "clearance: how close the tuner end comes to a current or a voltage maximum at any\n"
+           "frequency from the band's first to its last and any velocity factor within the\n"
+           "tolerance, in line wavelengths (wl) and in " +
+           u +
+           "; worst MHz, worst VF: where it comes\n"
+           "closest; max at: where that maximum then lies, from the feed point.\n"
+           "Rule of thumb: a band is ok when its clearance is at least " +
+           Shortest(input.margin) + " wl.\n\n";
+    out += Text(BandTable(survey, units));
     if (!input.suggest) {
         return out;
     }
-    const Table suggestions = SuggestTable(report, units, true);
+    const bandmap::Suggestions& s = survey.suggestions;
     const std::string range = Fixed(units.Show(input.rangeFrom), d) + " to " +
                               Fixed(units.Show(input.rangeTo), d) + " " + u;
     out += '\n';
-    if (suggestions.rows.empty()) {
-        out += "No run from " + range + " is ok on every band.\n";
+    if (!s.Reached()) {
+        out += "No run from " + range + " keeps " + Shortest(input.margin) +
+               " wl from every maximum on every band.\n";
+        if (s.best.empty()) {
+            out += "Every run in it meets a maximum on some band.\n";
+            return out;
+        }
+        out += "The runs with the best clearance there is, and the bands that limit them:\n";
+        out += Text(BestTable(survey, units));
         return out;
     }
-    out += "Runs from " + range + " that are ok on every band, smallest change first:\n";
-    out += Text(suggestions);
+    out += "Runs from " + range + " whose clearance reaches " + Shortest(input.margin) +
+           " wl on every band:\n";
+    if (s.around) {
+        out += "RUN lies inside one:\n";
+        out += Text(IntervalTable(survey, {{&*s.around, "around"}}, units, true));
+    }
+    std::vector<Listed> longer;
+    for (const auto& i : s.longer) {
+        longer.push_back({&i, "longer"});
+    }
+    std::vector<Listed> shorter;
+    for (const auto& i : s.shorter) {
+        shorter.push_back({&i, "shorter"});
+    }
+    out += "Longer than RUN, nearest first:";
+    out += longer.empty() ? " none\n" : "\n" + Text(IntervalTable(survey, longer, units, true));
+    out += "Shorter than RUN, nearest first:";
+    out += shorter.empty() ? " none\n" : "\n" + Text(IntervalTable(survey, shorter, units, true));
     return out;
 }
 
 } // namespace
 
-std::string WriteBandMap(const bandmap::Report& report, const bandmap::Units& units,
+std::string WriteBandMap(const bandmap::Survey& survey, const bandmap::Units& units,
                          OutputFormat format) {
     switch (format) {
     case OutputFormat::Text:
         break;
     case OutputFormat::Csv:
-        return Csv(report.input.suggest ? SuggestTable(report, units, false)
-                                        : BandTable(report, units));
+        return Csv(survey.input.suggest
+                       ? IntervalTable(survey, Listing(survey.suggestions), units, false)
+                       : BandTable(survey, units));
     case OutputFormat::Json:
-        return Json(report, units);
+        return Json(survey, units);
     }
-    return TextReport(report, units);
+    return TextReport(survey, units);
 }
 
 } // namespace pelk::cli

@@ -11,6 +11,10 @@ inline constexpr std::string_view kPleaseEnterFrequency = "Please enter a freque
 inline constexpr std::string_view kOutOfRange = "The frequency or length is out of range.";
 
 inline constexpr std::string_view kBadLine = "the line is ladder, twinlead, 0, 1 or -1";
+inline constexpr std::string_view kBadBandMapLine =
+    "the line is ladder, twinlead, 0, 1, -1, wireman-551, wireman-552, wireman-553, "
+    "wireman-554 or open-wire";
+inline constexpr std::string_view kBadRegion = "the region is 1, 2 or 3";
 inline constexpr std::string_view kBadFormat = "the format is text, csv or json";
 inline constexpr std::string_view kLineTwice = "give the line once";
 // The tail of every refusal of a mixed or stray command line.

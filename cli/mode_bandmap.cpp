@@ -1,8 +1,11 @@
 // --feedline RUN LENGTH: the band map, its suggestions and its picture.
 
 #include "bandmap/bandmap.h"
+#include "bandmap/bandplan.h"
+#include "bandmap/lines.h"
 #include "bandmap/parse.h"
-#include "bandmap/svg.h"
+#include "bandmap/picture.h"
+#include "bandmap/survey.h"
 #include "cli/bandmap_tables.h"
 #include "cli/messages.h"
 #include "cli/modes.h"
@@ -14,14 +17,20 @@
 #include <algorithm>
 
 namespace pelk::cli {
+namespace {
+
+bool Given(const CLI::Option* option) {
+    return option != nullptr && option->count() > 0;
+}
+
+} // namespace
 
 int RunBandMap(const Options& options, const Chosen& chosen) {
     const bandmap::Units units{options.metres};
     const auto refuse = [](std::string_view what, std::string_view text, std::string_view reason) {
         return Refuse(std::string(what) + " " + bandmap::Quote(text), reason);
     };
-    bandmap::Input input;
-    input.line = chosen.line;
+    bandmap::SurveyInput input;
     std::string reason;
     const std::string& run = options.feedline.first;
     const std::string& length = options.feedline.second;
@@ -33,9 +42,42 @@ int RunBandMap(const Options& options, const Chosen& chosen) {
         return refuse("LENGTH", length, reason);
     }
     input.dipoleFeet = static_cast<float>(dipole);
-    if (options.bandsOption->count() > 0 &&
-        !bandmap::ParseBandList(options.bands, input.bands, reason)) {
+
+    if (Given(options.regionOption) && !bandmap::ParseRegion(options.region, input.region)) {
+        return BadValue("--region", options.region, kBadRegion);
+    }
+    input.bands = bandmap::DefaultBands(input.region);
+    if (Given(options.bandsOption) &&
+        !bandmap::ParseBands(options.bands, input.region, input.bands, reason)) {
         return BadValue("--bands", options.bands, reason);
+    }
+
+    const bandmap::LinePreset& preset =
+        chosen.linePreset != nullptr ? *chosen.linePreset : bandmap::PresetOf(chosen.line);
+    input.line.nominal = preset.constant;
+    input.lineName = std::string(preset.name);
+    input.lineLabel = std::string(preset.description);
+    if (Given(options.velocityFactorOption)) {
+        double factor = 0.0;
+        if (!bandmap::ParseVelocityFactor(options.velocityFactor, factor, reason)) {
+            return BadValue("--vf", options.velocityFactor, reason);
+        }
+        input.line.nominal = factor * bandmap::kFreeSpaceConstant;
+        input.lineName = "custom";
+        input.lineLabel = "line of velocity factor " + bandmap::Shortest(factor);
+    }
+    if (Given(options.lineConstantOption)) {
+        if (!bandmap::ParseLineConstant(options.lineConstant, options.metres, input.line.nominal,
+                                        reason)) {
+            return BadValue("--line-constant", options.lineConstant, reason);
+        }
+        input.lineName = "custom";
+        input.lineLabel = "line of constant " + options.lineConstant + " " +
+                          std::string(units.Symbol()) + " x MHz";
+    }
+    if (Given(options.toleranceOption) &&
+        !bandmap::ParseTolerance(options.tolerance, input.line.tolerance, reason)) {
+        return BadValue("--vf-tolerance", options.tolerance, reason);
     }
     if (!options.margin.empty() && !bandmap::ParseMargin(options.margin, input.margin, reason)) {
         return BadValue("--margin", options.margin, reason);
@@ -52,12 +94,12 @@ int RunBandMap(const Options& options, const Chosen& chosen) {
         return BadValue("--svg", options.svg, "no file name");
     }
 
-    bandmap::Report report;
-    if (bandmap::MakeReport(input, report) != calc::Outcome::Ok) {
+    bandmap::Survey survey;
+    if (bandmap::MakeSurvey(input, survey) != calc::Outcome::Ok) {
         return refuse("LENGTH", length, kOutOfRange);
     }
     if (input.draw) {
-        const std::string picture = bandmap::BandMapSvg(report, units);
+        const std::string picture = bandmap::SurveySvg(survey, options.metres);
         if (options.svg == "-") { // the picture alone on standard output
             return WriteOutAndExit(picture);
         }
@@ -67,7 +109,7 @@ int RunBandMap(const Options& options, const Chosen& chosen) {
             return refuse("--svg", options.svg, failure);
         }
     }
-    return WriteOutAndExit(WriteBandMap(report, units, chosen.format));
+    return WriteOutAndExit(WriteBandMap(survey, units, chosen.format));
 }
 
 } // namespace pelk::cli

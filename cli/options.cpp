@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "bandmap/bandmap.h"
+#include "bandmap/lines.h"
 #include "bandmap/parse.h"
 #include "cli/inputs.h"
 #include "cli/messages.h"
@@ -120,8 +121,11 @@ void AddOptions(CLI::App& app, Options& o) {
         app.add_option("--bands", o.bands,
                        "Without --feedline: one row per HF band (160 m to 10 m, one frequency "
                        "each) for a dipole of LENGTH ft. With --feedline: the bands of the "
-                       "band map, a LIST in metres, comma-separated (80,40,20; default all of "
-                       "160, 80, 60, 40, 30, 20, 17, 15, 12, 10).")
+                       "band map, a comma-separated LIST of bands in metres (80: the whole "
+                       "allocation of the region), a band narrowed to a segment (80:3.5-3.6) "
+                       "or pinned to one frequency (40:7.03), or any range or frequency in MHz "
+                       "(10.1-10.15, 14.03); default 160 m to 6 m of the region, 630 and 2200 "
+                       "on request.")
             ->type_name("LENGTH|LIST")
             ->group(kModes);
     CLI::Option* sweep = app.add_option("--sweep", o.sweep,
@@ -134,11 +138,16 @@ void AddOptions(CLI::App& app, Options& o) {
     CLI::Option* feedline =
         app.add_option("--feedline", o.feedline,
                        "Band map: for a feed line of RUN ft on a dipole of LENGTH ft, on each "
-                       "band the current and the voltage maximum nearest the tuner end, their "
-                       "distance in ft and in line wavelengths, and a verdict: \"near current "
-                       "max\" (low impedance, high current at the tuner), \"near voltage "
-                       "max\" (high impedance, high voltage) or \"ok\". A rule of thumb, not a "
-                       "measurement: near means within the margin (--margin) of a maximum.")
+                       "band its clearance: how close the tuner end comes to a current or a "
+                       "voltage maximum at any frequency of the band (its whole allocation "
+                       "unless narrowed, see --bands) and any velocity factor within "
+                       "--vf-tolerance, in line wavelengths and in ft, where that worst case "
+                       "lies, and a verdict: \"ok\" when the clearance reaches the margin "
+                       "(--margin), else \"near\" or \"at\" a \"current max\" (low "
+                       "impedance, high current at the tuner) or a \"voltage max\" (high "
+                       "impedance, high voltage). A rule of thumb, not a measurement. LINE may "
+                       "also be a preset: wireman-551, wireman-552, wireman-553, wireman-554, "
+                       "open-wire.")
             ->type_name("RUN LENGTH")
             ->group(kModes);
 
@@ -156,15 +165,18 @@ void AddOptions(CLI::App& app, Options& o) {
 
     CLI::Option* margin =
         app.add_option("--margin", o.margin,
-                       "How close counts as near a maximum, as a fraction of the line "
+                       "The clearance a band needs to be ok, as a fraction of the line "
                        "wavelength: 0.0625 or 1/16 (the default), above 0 and below 0.25")
             ->type_name("FRACTION")
             ->group(kBandMap);
     CLI::Option* suggest =
         app.add_flag("--suggest", o.suggest,
-                     "Also the runs within --range that are ok on every chosen band, as "
-                     "intervals, smallest change from RUN first (exact, shown on a 0.1 ft or "
-                     "0.01 m grid). With --format csv only this table is written.")
+                     "Also the runs within --range whose clearance reaches the margin on "
+                     "every chosen band, as intervals at their exact ends (to 0.01 ft or "
+                     "0.001 m, rounded inwards), longer and shorter than RUN listed apart, "
+                     "nearest first; when none does, the runs with the best clearance there "
+                     "is and the bands that limit them. With --format csv only the intervals "
+                     "are written, one a row.")
             ->group(kBandMap);
     CLI::Option* range = app.add_option("--range", o.range,
                                         "The runs --suggest searches and --svg draws (default "
@@ -180,13 +192,40 @@ void AddOptions(CLI::App& app, Options& o) {
             ->group(kBandMap);
     CLI::Option* metres =
         app.add_flag("--metres", o.metres,
-                     "RUN, LENGTH and --range are typed in metres, and every length shown is "
-                     "in metres")
+                     "RUN, LENGTH, --range and --line-constant are typed in metres, and every "
+                     "length shown is in metres")
             ->group(kBandMap);
-    for (CLI::Option* option : {margin, suggest, range, svg, metres}) {
+    CLI::Option* region =
+        app.add_option("--region", o.region,
+                       "The IARU region whose band plan gives each band's range: 1 (Europe, "
+                       "Africa, the Middle East), 2 (the Americas, the default) or 3 (Asia and "
+                       "the Pacific)")
+            ->type_name("1|2|3")
+            ->group(kBandMap);
+    CLI::Option* vf =
+        app.add_option("--vf", o.velocityFactor,
+                       "The line's velocity factor, 0.5 to 1, in place of LINE's (ladder line "
+                       "0.901, twinlead 0.800)")
+            ->type_name("FACTOR")
+            ->group(kBandMap);
+    CLI::Option* constant =
+        app.add_option("--line-constant", o.lineConstant,
+                       "The line's constant in ft x MHz (m x MHz with --metres), the line "
+                       "wavelength times the frequency, in place of LINE's (ladder line 886, "
+                       "twinlead 787)")
+            ->type_name("CONSTANT")
+            ->group(kBandMap);
+    CLI::Option* tolerance =
+        app.add_option("--vf-tolerance", o.tolerance,
+                       "How far the real line's velocity factor may lie from its figure, as 3% "
+                       "or 0.03 (0 to 25%, default 0): every band's clearance holds for every "
+                       "factor within it")
+            ->type_name("PERCENT")
+            ->group(kBandMap);
+    for (CLI::Option* option :
+         {margin, suggest, range, svg, metres, region, vf, constant, tolerance}) {
         option->needs(feedline);
     }
-
     // One mode at a time; --bands alone is a mode, with --feedline its band list.
     batch->excludes(bands)->excludes(sweep)->excludes(feedline)->excludes(explain);
     bands->excludes(sweep)->excludes(explain);
@@ -200,6 +239,10 @@ void AddOptions(CLI::App& app, Options& o) {
     o.feedlineOption = feedline;
     o.formatOption = format;
     o.svgOption = svg;
+    o.regionOption = region;
+    o.velocityFactorOption = vf;
+    o.lineConstantOption = constant;
+    o.toleranceOption = tolerance;
 }
 
 bool ChooseMode(const Options& o, Chosen& chosen, int& exitCode) {
@@ -268,11 +311,31 @@ bool ChooseMode(const Options& o, Chosen& chosen, int& exitCode) {
     }
     if (lineWord != nullptr || lineOption) {
         const std::string& text = lineWord != nullptr ? *lineWord : o.line;
-        if (!ParseLineWord(text, chosen.line)) {
-            exitCode = BadValue(lineWord != nullptr ? "line" : "--line", text, kBadLine);
+        const char* what = lineWord != nullptr ? "line" : "--line";
+        if (chosen.mode == Mode::BandMap) {
+            // The band map also knows lines by their presets' names.
+            chosen.linePreset = bandmap::FindLinePreset(text);
+            if (chosen.linePreset == nullptr) {
+                exitCode = BadValue(what, text, kBadBandMapLine);
+                return false;
+            }
+            chosen.line = chosen.linePreset->constant == calc::kTwinleadConstant
+                              ? calc::kTwinlead
+                              : calc::kLadderLine;
+        } else if (!ParseLineWord(text, chosen.line)) {
+            exitCode = BadValue(what, text, kBadLine);
             return false;
         }
         chosen.lineGiven = true;
+    }
+    if (Given(o.velocityFactorOption) && Given(o.lineConstantOption)) {
+        return usage("--vf and --line-constant: " + std::string(kLineTwice));
+    }
+    if (chosen.lineGiven && (Given(o.velocityFactorOption) || Given(o.lineConstantOption))) {
+        const bool vf = Given(o.velocityFactorOption);
+        return usage(std::string(vf ? "--vf" : "--line-constant") + " and the line " +
+                     bandmap::Quote(lineWord != nullptr ? *lineWord : o.line) + ": " +
+                     std::string(kLineTwice));
     }
     if (Given(o.formatOption) && !ParseFormat(o.format, chosen.format)) {
         exitCode = BadValue("--format", o.format, kBadFormat);

@@ -16,6 +16,10 @@ class App;
 class Option;
 } // namespace CLI
 
+namespace pelk::bandmap {
+struct LinePreset;
+} // namespace pelk::bandmap
+
 namespace pelk::cli {
 
 struct Options {
@@ -29,6 +33,10 @@ struct Options {
     std::string margin;                           // --margin
     std::string range;                            // --range
     std::string svg;                              // --svg
+    std::string region;                           // --region
+    std::string velocityFactor;                   // --vf
+    std::string lineConstant;                     // --line-constant
+    std::string tolerance;                        // --vf-tolerance
     bool explain = false;
     bool suggest = false;
     bool metres = false;
@@ -41,6 +49,10 @@ struct Options {
     const CLI::Option* lineOption = nullptr;
     const CLI::Option* formatOption = nullptr;
     const CLI::Option* svgOption = nullptr;
+    const CLI::Option* regionOption = nullptr;
+    const CLI::Option* velocityFactorOption = nullptr;
+    const CLI::Option* lineConstantOption = nullptr;
+    const CLI::Option* toleranceOption = nullptr;
 };
 
 // The program's name, description, version, help and every option.
@@ -53,6 +65,8 @@ struct Chosen {
     Mode mode = Mode::Single;
     calc::LineType line = calc::kLadderLine;
     bool lineGiven = false;
+    // With --feedline: the line named by LINE or --line (a preset), nullptr when none was.
+    const bandmap::LinePreset* linePreset = nullptr;
     OutputFormat format = OutputFormat::Text;
 };
 

@@ -1,9 +1,13 @@
-// Any text as the value of --sweep, --bands (a band list), --margin, --range or a RUN, chosen
-// by the first byte, in feet or in metres: every parser either refuses with a reason and
+// Any text as the value of --sweep, --bands (a band list, in each region), --margin, --range,
+// --vf, --line-constant, --vf-tolerance or a RUN, chosen by the first byte, in feet or in
+// metres: every parser either refuses with a reason and
 // leaves its output as it was, or gives values inside its stated bounds. None may overflow
 // (the sanitizers stop the run if one does).
 
+#include "bandmap/bandplan.h"
+#include "bandmap/lines.h"
 #include "bandmap/parse.h"
+#include "bandmap/reading.h"
 #include "calc/calc.h"
 #include "cli/sweep.h"
 
@@ -43,17 +47,45 @@ void Sweep(std::string_view text) {
     }
 }
 
-void Bands(std::string_view text) {
-    std::vector<bandmap::Band> bands = {bandmap::kBands[0]};
+void Bands(std::string_view text, bandmap::Region region) {
+    std::vector<bandmap::MapBand> bands(1);
     std::string reason;
-    if (!bandmap::ParseBandList(text, bands, reason)) {
+    if (!bandmap::ParseBands(text, region, bands, reason)) {
         Check(!reason.empty() && bands.size() == 1);
         return;
     }
-    Check(!bands.empty() && bands.size() <= bandmap::kBands.size());
-    for (std::size_t i = 1; i < bands.size(); ++i) {
-        Check(bands[i - 1].mhz < bands[i].mhz); // the table's order, each band once
+    Check(!bands.empty());
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const bandmap::FrequencyRange& r = bands[i].range;
+        Check(r.fromMhz > 0.0f && r.fromMhz <= r.toMhz && r.toMhz <= bandmap::text::kHighestMhz);
+        if (bands[i].Named()) { // a named band stays inside its allocation
+            const bandmap::Allocation* allocation = bandmap::FindAllocation(region, bands[i].name);
+            Check(allocation != nullptr && allocation->range.Contains(r.fromMhz) &&
+                  allocation->range.Contains(r.toMhz));
+        }
+        if (i > 0) { // lowest first
+            Check(bands[i - 1].range.fromMhz <= r.fromMhz);
+        }
     }
+}
+
+// --vf, --line-constant (feet or metres) and --vf-tolerance.
+void Line(std::string_view text, bool metres, int which) {
+    double value = -1.0;
+    std::string reason;
+    bool ok = false;
+    if (which == 0) {
+        ok = bandmap::ParseVelocityFactor(text, value, reason);
+        Check(!ok || (value >= 0.5 && value <= 1.0));
+    } else if (which == 1) {
+        ok = bandmap::ParseLineConstant(text, metres, value, reason);
+        Check(!ok || (value >= 0.5 * bandmap::kFreeSpaceConstant - 1e-9 &&
+                      value <= bandmap::kFreeSpaceConstant + 1e-9));
+    } else {
+        ok = bandmap::ParseTolerance(text, value, reason);
+        Check(!ok || (value >= 0.0 && value <= bandmap::kLargestTolerance));
+    }
+    Check(ok ? reason.empty() : (!reason.empty() && value == -1.0));
 }
 
 void Margin(std::string_view text) {
@@ -95,12 +127,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     const bandmap::Units units{(data[0] & 0x80) != 0};
-    switch (data[0] % 5) {
+    switch (data[0] % 6) {
     case 0:
         Sweep(text);
         break;
     case 1:
-        Bands(text);
+        Bands(text, static_cast<bandmap::Region>(1 + (data[0] >> 6) % 3));
+        break;
+    case 5:
+        Line(text, units.metres, (data[0] >> 3) % 3);
         break;
     case 2:
         Margin(text);

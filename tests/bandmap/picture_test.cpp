@@ -1,0 +1,205 @@
+// The band map's picture over whole bands, parsed as XML: the strips agree with the profiles,
+// the suggested intervals sit at their true ends and are all labelled or counted, RUN has its
+// verdict on every band, and what cannot be drawn well is said in a note.
+#include "bandmap/picture.h"
+
+#include "mini_parsers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+
+namespace pelk::bandmap {
+namespace {
+
+using test::XmlNode;
+
+Survey Drawn(const char* bands, double run, double from, double to, double tolerance = 0.0) {
+    SurveyInput input;
+    std::string reason;
+    EXPECT_TRUE(ParseBands(bands, Region::Two, input.bands, reason)) << reason;
+    input.runFeet = run;
+    input.dipoleFeet = 135.0f;
+    input.line = {886.0, tolerance};
+    input.rangeFrom = from;
+    input.rangeTo = to;
+    input.draw = true;
+    Survey survey;
+    EXPECT_EQ(MakeSurvey(input, survey), calc::Outcome::Ok);
+    return survey;
+}
+
+XmlNode Parse(const std::string& svg) {
+    XmlNode root;
+    std::string error;
+    EXPECT_TRUE(test::ParseXml(svg, root, error)) << error;
+    return root;
+}
+
+std::vector<std::string> Notes(const XmlNode& svg) {
+    std::vector<std::string> notes;
+    for (const XmlNode* note : svg.Find("text", "note"))
+        notes.push_back(note->AllText());
+    return notes;
+}
+
+bool AnyNoteHas(const XmlNode& svg, std::string_view words) {
+    const auto notes = Notes(svg);
+    return std::any_of(notes.begin(), notes.end(),
+                       [&](const std::string& n) { return n.find(words) != std::string::npos; });
+}
+
+TEST(Picture, StretchesFollowTheProfile) {
+    // A made-up profile: 0 for a while, a tent above the margin, a touch of 0, a low tent.
+    const Profile profile{{{0, 0}, {10, 0}, {20, 0.1}, {30, 0}, {40, 0.02}, {50, 0}}};
+    const std::vector<Stretch> got = Stretches(profile, 0.05);
+    const std::vector<Stretch> want = {
+        {0, 10, StripClass::AtMaximum},  {10, 15, StripClass::Near},
+        {15, 25, StripClass::Clear},     {25, 30, StripClass::Near},
+        {30, 30, StripClass::AtMaximum}, {30, 50, StripClass::Near},
+        {50, 50, StripClass::AtMaximum},
+    };
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(got[i].from, want[i].from, 1e-12);
+        EXPECT_NEAR(got[i].to, want[i].to, 1e-12);
+        EXPECT_EQ(got[i].kind, want[i].kind);
+    }
+}
+
+TEST(Picture, IntervalsAtTheirTrueEndsAllLabelledOrCounted) {
+    const Survey survey = Drawn("80:3.75,40:7.15,20:14.175", 100.0, 0.0, 400.0);
+    const auto& clear = survey.suggestions.clear;
+    ASSERT_GE(clear.size(), 5u);
+    const XmlNode svg = Parse(SurveySvg(survey, false));
+    const auto bars = svg.Find("rect", "suggest");
+    ASSERT_EQ(bars.size(), clear.size());
+    const auto rows = svg.Find("rect", "row");
+    ASSERT_FALSE(rows.empty());
+    const double left = rows[0]->Number("x");
+    const double width = rows[0]->Number("width");
+    for (std::size_t i = 0; i < clear.size(); ++i) {
+        SCOPED_TRACE(i);
+        // The exact ends travel with the bar, and the bar starts where the true end falls.
+        EXPECT_EQ(bars[i]->Number("data-from-ft"), clear[i].from);
+        EXPECT_EQ(bars[i]->Number("data-to-ft"), clear[i].to);
+        const double x = left + clear[i].from / 400.0 * width;
+        if (bars[i]->Number("width") > 1.5) {
+            EXPECT_NEAR(bars[i]->Number("x"), x, 0.006);
+        }
+    }
+    const auto labels = svg.Find("text", "suggest-label");
+    if (labels.size() == clear.size()) {
+        EXPECT_TRUE(AnyNoteHas(svg, std::to_string(clear.size()) + " suggested intervals."));
+    } else {
+        EXPECT_TRUE(AnyNoteHas(svg, std::to_string(clear.size()) + " suggested intervals, " +
+                                        std::to_string(labels.size()) + " of them labelled"));
+    }
+    // Labels never overlap within their row.
+    std::map<double, std::vector<std::pair<double, double>>> byRow;
+    for (const XmlNode* label : labels)
+        byRow[label->Number("y")].push_back(
+            {label->Number("x"), label->Number("x") + 6.2 * label->AllText().size()});
+    for (auto& [y, spans] : byRow) {
+        std::sort(spans.begin(), spans.end());
+        for (std::size_t i = 1; i < spans.size(); ++i)
+            EXPECT_LE(spans[i - 1].second, spans[i].first) << y;
+    }
+}
+
+TEST(Picture, RunHasItsVerdictOnEveryBand) {
+    const Survey survey = Drawn("80,40,20", 100.0, 50.0, 150.0, 0.03);
+    const XmlNode svg = Parse(SurveySvg(survey, false));
+    const auto bands = svg.Find("g", "band");
+    ASSERT_EQ(bands.size(), 3u);
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const auto verdict = bands[i]->Find("text", "run-verdict");
+        ASSERT_EQ(verdict.size(), 1u);
+        const std::string text = verdict[0]->AllText();
+        switch (survey.bands[i].verdict) {
+        case BandVerdict::Ok:
+            EXPECT_EQ(text.rfind("ok, ", 0), 0u) << text;
+            break;
+        case BandVerdict::AtCurrentMax:
+            EXPECT_EQ(text, "at I max");
+            break;
+        default:
+            EXPECT_EQ(text.rfind("near ", 0), 0u) << text;
+        }
+    }
+    EXPECT_EQ(svg.Find("line", "run").size(), 1u);
+    EXPECT_NE(svg.Find("title").at(0)->AllText().find("velocity factor 0.901 \u00b13%"),
+              std::string::npos);
+}
+
+TEST(Picture, NoClearRunIsSaidWithTheBestThereIs) {
+    const Survey survey = Drawn("80,60,40,30,20,17,15,12,10", 100.0, 0.0, 400.0);
+    ASSERT_FALSE(survey.suggestions.Reached());
+    const XmlNode svg = Parse(SurveySvg(survey, false));
+    EXPECT_TRUE(svg.Find("rect", "suggest").empty());
+    EXPECT_TRUE(AnyNoteHas(svg, "No run from 0.0 ft to 400.0 ft is clear on every band. The "
+                                "best there is: "));
+    EXPECT_EQ(svg.Find("path", "best-run").size(), 1u);
+}
+
+TEST(Picture, LongRangesAreDrawnPerPixelAndSaySo) {
+    const Survey survey = Drawn("160:1.9,80:3.75,40:7.15,20:14.175,10:28.5", 100.0, 0.0, 20000.0);
+    const std::string text = SurveySvg(survey, true);
+    EXPECT_LT(text.size(), 1000000u);
+    const XmlNode svg = Parse(text);
+    EXPECT_TRUE(AnyNoteHas(svg, "each pixel (8.35 m) shows the worst of the runs it spans"));
+    // Every band row holds no more rectangles than there are pixels, and one at least.
+    for (const XmlNode* band : svg.Find("g", "band")) {
+        const std::size_t rects = band->Find("rect").size();
+        EXPECT_GE(rects, 2u);
+        EXPECT_LE(rects, 800u);
+    }
+    EXPECT_FALSE(AnyNoteHas(svg, "lies outside the drawn range"));
+}
+
+TEST(BandMapXmlEscape, CharactersXmlReserves) {
+    struct Case {
+        const char* name;
+        std::string_view text;
+        std::string_view escaped;
+    };
+    const Case cases[] = {
+        {"markup", "<a & b>", "&lt;a &amp; b&gt;"},
+        {"quotes", "\"'", "&quot;&apos;"},
+        {"a reference stays text", "&amp;", "&amp;amp;"},
+        {"control character", std::string_view("a\x01z\0", 4), "a?z?"},
+        {"white space kept", "a\tb\nc", "a\tb\nc"},
+        {"UTF-8 kept", "\xce\xbb", "\xce\xbb"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(XmlEscape(c.text), c.escaped);
+    }
+}
+
+TEST(BandMapXmlEscape, ReadsBackAsTheSameText) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> printable(0x20, 0x7e);
+    for (int trial = 0; trial < 500; ++trial) {
+        std::string text;
+        for (int i = trial % 40; i > 0; --i)
+            text += static_cast<char>(printable(random));
+        const std::string escaped = XmlEscape(text);
+        XmlNode node;
+        std::string error;
+        ASSERT_TRUE(test::ParseXml(
+            "<t a=\"" + escaped + "\" b='" + escaped + "'>" + escaped + "</t>", node, error))
+            << error << " for " << text;
+        EXPECT_EQ(node.Attribute("a"), text);
+        EXPECT_EQ(node.Attribute("b"), text);
+        EXPECT_EQ(node.text, text);
+    }
+}
+
+} // namespace
+} // namespace pelk::bandmap
