@@ -32,7 +32,8 @@ obj=build/web-obj
 mkdir -p "$out" "$obj"
 
 cxx=clang++-19
-flags=(--target=wasm32-wasi -std=c++20 -Oz -fno-exceptions
+# Whole-program optimisation for size: the page's bytes on the wire are most of its start.
+flags=(--target=wasm32-wasi -std=c++20 -Oz -flto -fno-exceptions
        -Wall -Wextra -Wpedantic -Werror -ffp-contract=off -fno-fast-math
        -DPELK_SOFT_EXTENDED=1 -isystem web/wasm/include -I .)
 # pelk-cli's batch mode and the writers and tables it shares with the band map; none of
@@ -52,7 +53,7 @@ status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 [ "$status" -eq 0 ] || { echo "web.sh: compiling the module failed" >&2; exit 1; }
 
-"$cxx" --target=wasm32-wasi -mexec-model=reactor -Oz "${objects[@]}" -o "$out/pelk.wasm" \
+"$cxx" --target=wasm32-wasi -mexec-model=reactor -Oz -flto "${objects[@]}" -o "$out/pelk.wasm" \
     -Wl,--strip-all
 
 cp web/index.html web/pelk.css web/pelk.js "$out/"

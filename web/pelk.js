@@ -8,10 +8,11 @@
 
 (() => {
     const $ = (id) => document.getElementById(id);
-    const storageKey = "pelk.inputs.v1";
-    const bandNames = ["160", "80", "60", "40", "30", "20", "17", "15", "12", "10"];
-    const defaultBands = new Set(["80", "60", "40", "30", "20", "17", "15", "12", "10"]);
+    const storageKey = "pelk.inputs.v2";
+    // A multiband doublet's usual bands; 160 m, 6 m and the bands on request are a click away.
+    const defaultBands = ["80", "60", "40", "30", "20", "17", "15", "12", "10"];
     let pelk = null;
+    let bandNames = []; // the region's bands, lowest frequency first
 
     // The module's bytes come gzip-compressed in base64 from pelk-wasm.js; the browser's own
     // decompression inflates them, with no request to anywhere.
@@ -37,12 +38,16 @@
     const encoder = new TextEncoder();
     const decoder = new TextDecoder();
 
+    // Numbers in an answer are kept as the module wrote them ("100.0", "0.0625"), since the
+    // decimals shown are part of the figure.
     function ask(operation, fields) {
         const request = encoder.encode(fields.join("\t"));
         const at = pelk.pelk_input(request.length);
         new Uint8Array(pelk.memory.buffer, at, request.length).set(request);
         const size = pelk[operation](request.length);
-        return JSON.parse(decoder.decode(new Uint8Array(pelk.memory.buffer, pelk.pelk_output(), size)));
+        const text = decoder.decode(new Uint8Array(pelk.memory.buffer, pelk.pelk_output(), size));
+        return JSON.parse(text, (key, value, context) =>
+            typeof value === "number" ? (context?.source ?? String(value)) : value);
     }
 
     // A decimal comma is read as a decimal point: "7,15" is 7.15. Only a text with one comma
@@ -61,17 +66,25 @@
 
     // The inputs kept between visits.
     function saveInputs() {
+        const segments = {};
+        for (const name of bandNames) {
+            const text = $(`segment-${name}`).value;
+            if (text) segments[name] = text;
+        }
         const inputs = {
             frequency: $("frequency").value,
             length: $("length").value,
             unit: $("unit").value,
             line: lineChoice(),
             vf: $("vf").value,
+            region: $("region").value,
             run: $("run").value,
             margin: $("margin").value,
+            tolerance: $("tolerance").value,
             from: $("from").value,
             to: $("to").value,
             bands: bandNames.filter((name) => $(`band-${name}`).checked),
+            segments,
         };
         try {
             localStorage.setItem(storageKey, JSON.stringify(inputs));
@@ -80,25 +93,63 @@
         }
     }
 
-    function restoreInputs() {
-        let inputs = null;
+    function storedInputs() {
         try {
-            inputs = JSON.parse(localStorage.getItem(storageKey) || "null");
+            const inputs = JSON.parse(localStorage.getItem(storageKey) || "null");
+            return inputs && typeof inputs === "object" ? inputs : {};
         } catch {
-            inputs = null;
+            return {};
         }
-        if (!inputs || typeof inputs !== "object") return;
+    }
+
+    function restoreInputs(inputs) {
         for (const id of ["frequency", "length", "vf", "run", "from", "to"]) {
             if (typeof inputs[id] === "string") $(id).value = inputs[id];
         }
-        for (const id of ["unit", "margin"]) {
+        for (const id of ["unit", "margin", "tolerance", "region"]) {
             if ([...$(id).options].some((o) => o.value === inputs[id])) $(id).value = inputs[id];
         }
         const line = document.querySelector(`input[name="line"][value="${CSS.escape(String(inputs.line))}"]`);
         if (line) line.checked = true;
-        if (Array.isArray(inputs.bands)) {
-            for (const name of bandNames) $(`band-${name}`).checked = inputs.bands.includes(name);
+    }
+
+    // The region's bands, each a check box and a field for a segment or a frequency; the
+    // bands and segments chosen before stay chosen where the region has them.
+    function buildBandList(chosen, segments) {
+        const answer = ask("pelk_bands", [$("region").value]);
+        const list = $("band-list");
+        list.replaceChildren();
+        bandNames = answer.bands.map((band) => band.name);
+        for (const band of answer.bands) {
+            const row = document.createElement("div");
+            row.className = "band";
+            const label = document.createElement("label");
+            const box = document.createElement("input");
+            box.type = "checkbox";
+            box.id = `band-${band.name}`;
+            box.checked = chosen.includes(band.name);
+            label.append(box, ` ${band.name} m`);
+            const segment = document.createElement("input");
+            segment.type = "text";
+            segment.id = `segment-${band.name}`;
+            segment.inputMode = "decimal";
+            segment.autocomplete = "off";
+            segment.spellcheck = false;
+            segment.placeholder = `${band.from_mhz}-${band.to_mhz}`;
+            segment.value = typeof segments[band.name] === "string" ? segments[band.name] : "";
+            segment.setAttribute("aria-label", `${band.name} m segment or frequency, MHz (${band.from_mhz} to ${band.to_mhz})`);
+            segment.setAttribute("aria-describedby", "segment-hint");
+            row.append(label, segment);
+            list.append(row);
         }
+    }
+
+    // The band list as pelk-cli --bands takes it: "80,40:7.0-7.1,20:14.03".
+    function bandList() {
+        return bandNames.filter((name) => $(`band-${name}`).checked).map((name) => {
+            const segment = $(`segment-${name}`).value.trim().replaceAll(",", ".").replaceAll(" ", "");
+            return segment ? `${name}:${segment}` : name;
+        }).join(",");
     }
 
     function showUsed(id, text, used, unit) {
@@ -167,16 +218,17 @@
 
     function updateMap() {
         const unit = $("unit").value;
-        const line = lineChoice();
-        const bands = bandNames.filter((name) => $(`band-${name}`).checked);
         saveInputs();
         const answer = ask("pelk_bandmap", [
             decimalText($("run").value),
             decimalText($("length").value),
             unit,
-            line,
+            lineChoice(),
+            decimalText($("vf").value),
+            $("tolerance").value,
             $("margin").value,
-            bands.join(","),
+            $("region").value,
+            bandList(),
             decimalText($("from").value),
             decimalText($("to").value),
         ]);
@@ -190,7 +242,6 @@
         // The report is pelk-cli --feedline --suggest --format json, word for word.
         const report = answer.report;
         const u = unit === "m" ? "m" : "ft";
-        const d = u === "m" ? 2 : 1;
         const picture = new DOMParser().parseFromString(answer.svg, "image/svg+xml").documentElement;
         const width = picture.getAttribute("width");
         const height = picture.getAttribute("height");
@@ -208,37 +259,44 @@
         body.replaceChildren();
         for (const band of report.bands) {
             const row = body.insertRow();
-            row.insertCell().textContent = band.band;
-            row.insertCell().textContent = band.frequency_mhz.toFixed(3);
-            for (const key of ["line_wavelength", "margin", "current_max", "to_current_max",
-                "voltage_max", "to_voltage_max"]) {
-                row.insertCell().textContent = band[`${key}_${u}`].toFixed(d);
-            }
-            const verdict = row.insertCell();
-            verdict.textContent = band.verdict;
-            verdict.className = band.verdict === "ok" ? "ok" : "near";
+            const range = band.from_mhz === band.to_mhz ? band.from_mhz : `${band.from_mhz}-${band.to_mhz}`;
+            const cells = [band.band, range, band.clearance_wl, band[`clearance_${u}`], band[`margin_${u}`],
+                band.worst_mhz, `${band.nearest_max} at ${band[`max_${u}`]}`, band.verdict];
+            for (const text of cells) row.insertCell().textContent = text;
+            row.cells[7].className = band.verdict === "ok" ? "ok" : "near";
         }
-        const nearBands = report.bands.filter((b) => b.verdict !== "ok");
-        const runText = `${report[`run_${u}`].toFixed(d)} ${u}`;
-        $("map-caption").textContent = nearBands.length === 0
-            ? `A run of ${runText} is ok on every chosen band.`
-            : `A run of ${runText} is near a maximum on ${nearBands.map((b) => b.band).join(", ")}.`;
+        const notOk = report.bands.filter((b) => b.verdict !== "ok");
+        const runText = `${report[`run_${u}`]} ${u}`;
+        $("map-caption").textContent = notOk.length === 0
+            ? `A run of ${runText} clears every chosen band by the margin.`
+            : `A run of ${runText}: ${notOk.map((b) => `${b.verdict} on ${b.band}`).join(", ")}.`;
+
+        const suggest = report.suggest;
+        const range = `${suggest[`from_${u}`]} to ${suggest[`to_${u}`]} ${u}`;
         const list = $("runs");
         list.replaceChildren();
-        const intervals = report.suggest.intervals;
-        const shown = intervals.slice(0, 12);
-        for (const item of shown) {
+        const add = (text) => {
             const li = document.createElement("li");
-            const change = item[`change_${u}`];
-            li.textContent = `${item[`from_${u}`].toFixed(d)} to ${item[`to_${u}`].toFixed(d)} ${u} ` +
-                `(width ${item[`width_${u}`].toFixed(d)}, change ${change < 0 ? "" : "+"}${change.toFixed(d)})`;
+            li.textContent = text;
             list.append(li);
+        };
+        if (suggest.reached === "true") {
+            const shown = suggest.intervals.slice(0, 12);
+            for (const item of shown) {
+                const change = item[`change_${u}`];
+                add(`${item[`from_${u}`]} to ${item[`to_${u}`]} ${u}, ${item.direction} ` +
+                    `(width ${item[`width_${u}`]}, change ${change.startsWith("-") ? "" : "+"}${change}; ` +
+                    `best ${item[`best_run_${u}`]} ${u}, clearing by ${item.best_clearance_wl} wl)`);
+            }
+            $("runs-summary").textContent = `${suggest.intervals.length} from ${range}, nearest first` +
+                (shown.length < suggest.intervals.length ? `; the first ${shown.length} are listed.` : ".");
+        } else {
+            for (const item of suggest.best) {
+                add(`${item[`run_${u}`]} ${u}: clears by ${item.clearance_wl} wl, limited by ${item.limited_by}`);
+            }
+            $("runs-summary").textContent = `No run from ${range} clears every chosen band by the margin.` +
+                (suggest.best.length ? " The runs with the best clearance there is:" : "");
         }
-        const range = `${report.suggest[`from_${u}`].toFixed(d)} to ${report.suggest[`to_${u}`].toFixed(d)} ${u}`;
-        $("runs-summary").textContent = intervals.length === 0
-            ? `No run from ${range} is ok on every chosen band.`
-            : `${intervals.length} from ${range}, smallest change first` +
-              (shown.length < intervals.length ? `; the first ${shown.length} are listed.` : ".");
         $("map-result").hidden = false;
         $("map-announce").textContent = $("map-caption").textContent;
         return answer;
@@ -261,25 +319,13 @@
         setTimeout(() => { $("copy").textContent = "Copy"; }, 1500);
     }
 
-    function buildBandList() {
-        const list = $("band-list");
-        for (const name of bandNames) {
-            const label = document.createElement("label");
-            const box = document.createElement("input");
-            box.type = "checkbox";
-            box.id = `band-${name}`;
-            box.value = name;
-            box.checked = defaultBands.has(name);
-            label.append(box, ` ${name} m`);
-            list.append(label);
-        }
-    }
-
     async function start() {
-        buildBandList();
-        restoreInputs();
+        const inputs = storedInputs();
+        restoreInputs(inputs);
         syncLine();
         pelk = await loadModule();
+        buildBandList(Array.isArray(inputs.bands) ? inputs.bands : defaultBands,
+            inputs.segments && typeof inputs.segments === "object" ? inputs.segments : {});
         $("calc").addEventListener("submit", (event) => {
             event.preventDefault();
             compute();
@@ -292,6 +338,11 @@
                 saveInputs();
             });
         }
+        $("region").addEventListener("change", () => {
+            const chosen = bandNames.filter((name) => $(`band-${name}`).checked);
+            const segments = Object.fromEntries(bandNames.map((name) => [name, $(`segment-${name}`).value]));
+            buildBandList(chosen, segments);
+        });
         $("map").addEventListener("submit", (event) => event.preventDefault());
         $("map").addEventListener("input", updateMap);
         $("map").addEventListener("change", updateMap);

@@ -161,46 +161,85 @@ test("requests without a result get their own message", () => {
     }
 });
 
-test("the band map request gives pelk-cli's verdicts and suggestion for the README's doublet", () => {
+// The page's band-map request and the pelk-cli command line that asks the same.
+function bandMapCase({ run, dipole, metres = false, line = "ladder", vf = "", tolerance = "", margin = "1/16",
+    region = "2", bands, from, to }) {
+    const fields = [run, dipole, metres ? "m" : "ft", line, vf, tolerance, margin, region, bands, from, to];
+    const args = ["--feedline", run, dipole, "--region", region, "--bands", bands, "--margin", margin,
+        "--range", `${from}:${to}`, "--suggest", "--format", "json"];
+    if (line === "vf") args.push("--vf", vf);
+    else args.push("--line", line);
+    if (tolerance) args.push("--vf-tolerance", tolerance);
+    if (metres) args.push("--metres");
+    return { fields, args };
+}
+
+function cliBandMap(args) {
+    const cli = spawnSync(pelkCli, args);
+    assert.equal(cli.status, 0, `pelk-cli ${args.join(" ")}: ${cli.stderr}`);
+    return JSON.parse(cli.stdout.toString());
+}
+
+test("the README's doublet: the page's band map is pelk-cli's, segments and a tolerance too", () => {
     const ask = loadModule();
-    const answer = ask("pelk_bandmap", ["100", "135", "ft", "ladder", "1/16", "80,60,40,30,20,17,15,12,10", "0", "400"]);
-    assert.equal(answer.verdict, "ok");
-    assert.deepEqual(answer.report.bands.map((b) => b.verdict), ["near current max", "near voltage max",
-        "ok", "ok", "ok", "ok", "ok", "ok", "near current max"]);
-    assert.deepEqual(answer.report.suggest.intervals, [{ from_ft: 319.9, to_ft: 320.3, width_ft: 0.4, change_ft: 219.9 }]);
-    assert.match(answer.svg, /^<svg /);
-    const refused = [
-        [["-1", "135", "ft", "ladder", "1/16", "40", "0", "400"], "bad_run"],
-        [["100", "135", "ft", "ladder", "1/4", "40", "0", "400"], "bad_margin"],
-        [["100", "135", "ft", "ladder", "1/16", "", "0", "400"], "bad_bands"],
-        [["100", "135", "ft", "ladder", "1/16", "40", "400", "0"], "bad_range"],
+    const cases = [
+        { run: "100", dipole: "135", bands: "80,60,40,30,20,17,15,12,10", from: "0", to: "400" },
+        { run: "100", dipole: "135", bands: "80:3.5-3.6,40:7.03,20,10.1-10.15", tolerance: "3%", from: "0", to: "400" },
+        { run: "30.48", dipole: "41.15", metres: true, region: "1", bands: "80,40", line: "vf", vf: "0.91", from: "0", to: "120" },
     ];
-    for (const [fields, verdict] of refused) assert.equal(ask("pelk_bandmap", fields).verdict, verdict);
+    for (const c of cases) {
+        const { fields, args } = bandMapCase(c);
+        const answer = ask("pelk_bandmap", fields);
+        assert.equal(answer.verdict, "ok", args.join(" "));
+        assert.deepEqual(answer.report, cliBandMap(args), args.join(" "));
+        assert.match(answer.svg, /^<svg /);
+    }
+    const refused = [
+        [["-1", "135", "ft", "ladder", "", "", "1/16", "2", "40", "0", "400"], "bad_run"],
+        [["100", "135", "ft", "ladder", "", "", "1/4", "2", "40", "0", "400"], "bad_margin"],
+        [["100", "135", "ft", "ladder", "", "", "1/16", "2", "", "0", "400"], "bad_bands"],
+        [["100", "135", "ft", "ladder", "", "", "1/16", "2", "40:8-9", "0", "400"], "bad_bands"],
+        [["100", "135", "ft", "ladder", "", "", "1/16", "4", "40", "0", "400"], "bad_region"],
+        [["100", "135", "ft", "ladder", "", "50%", "1/16", "2", "40", "0", "400"], "bad_tolerance"],
+        [["100", "135", "ft", "vf", "0.2", "", "1/16", "2", "40", "0", "400"], "bad_vf"],
+        [["100", "135", "ft", "ladder", "", "", "1/16", "2", "40", "400", "0"], "bad_range"],
+    ];
+    for (const [fields, verdict] of refused) assert.equal(ask("pelk_bandmap", fields).verdict, verdict, fields.join("|"));
 });
 
-test("random band maps: the page's figures are pelk-cli --feedline's, band by band and run by run", () => {
+test("random band maps: the page's report is pelk-cli --feedline's, word for word", () => {
     const ask = loadModule();
     const r = random(11);
-    const names = ["160", "80", "60", "40", "30", "20", "17", "15", "12", "10"];
+    const pick = (items) => items[Math.floor(r() * items.length)];
     const differences = [];
-    for (let i = 0; i < 150; ++i) {
+    for (let i = 0; i < 120; ++i) {
         const metres = r() < 0.3;
-        const run = (r() * (metres ? 150 : 500)).toFixed(metres ? 2 : 1);
-        const dipole = (10 + r() * (metres ? 90 : 290)).toFixed(metres ? 2 : 1);
-        const line = r() < 0.5 ? "ladder" : "twinlead";
-        const margin = ["1/8", "1/10", "1/16", "1/20", "1/32", "0.05", "0.2"][Math.floor(r() * 7)];
-        const bands = names.filter(() => r() < 0.5);
+        const region = pick(["1", "2", "3"]);
+        const allocations = ask("pelk_bands", [region]).bands;
+        const bands = allocations.filter((b) => b.on_request === "no" && r() < 0.35).map((b) => {
+            const from = Number(b.from_mhz);
+            const to = Number(b.to_mhz);
+            const kind = r();
+            if (kind < 0.6) return b.name;
+            if (kind < 0.8) return `${b.name}:${(from + (to - from) * r()).toFixed(3)}`;
+            const a = from + (to - from) * r() * 0.5;
+            return `${b.name}:${a.toFixed(3)}-${(a + (to - a) * r()).toFixed(3)}`;
+        });
         if (bands.length === 0) bands.push("40");
-        const from = (r() * 200).toFixed(1);
-        const to = (Number(from) + r() * 300).toFixed(1);
-        const args = ["--feedline", run, dipole, "--line", line, "--margin", margin, "--bands", bands.join(","),
-            "--range", `${from}:${to}`, "--suggest", "--format", "json", ...(metres ? ["--metres"] : [])];
-        const cli = spawnSync(pelkCli, args);
-        assert.equal(cli.status, 0, `pelk-cli ${args.join(" ")}: ${cli.stderr}`);
-        const expected = JSON.parse(cli.stdout.toString());
-        const answer = ask("pelk_bandmap", [run, dipole, metres ? "m" : "ft", line, margin, bands.join(","), from, to]);
+        const from = (r() * (metres ? 60 : 200)).toFixed(1);
+        const c = {
+            run: (r() * (metres ? 150 : 500)).toFixed(metres ? 2 : 1),
+            dipole: (10 + r() * (metres ? 90 : 290)).toFixed(metres ? 2 : 1),
+            metres, region, bands: bands.join(","), from,
+            to: (Number(from) + r() * (metres ? 90 : 300)).toFixed(1),
+            line: pick(["ladder", "twinlead", "vf"]), vf: (0.6 + r() * 0.4).toFixed(3),
+            tolerance: pick(["", "", "1%", "3%", "0.05"]),
+            margin: pick(["1/8", "1/10", "1/16", "1/20", "1/32", "0.05", "0.2"]),
+        };
+        const { fields, args } = bandMapCase(c);
+        const answer = ask("pelk_bandmap", fields);
         assert.equal(answer.verdict, "ok", args.join(" "));
-        if (JSON.stringify(answer.report) !== JSON.stringify(expected)) differences.push(`pelk-cli ${args.join(" ")}`);
+        if (JSON.stringify(answer.report) !== JSON.stringify(cliBandMap(args))) differences.push(`pelk-cli ${args.join(" ")}`);
     }
     assert.deepEqual(differences, []);
 });

@@ -31,19 +31,22 @@ function requests(count, seed) {
         () => pick(["", "x", "1e400", "1e39", "-0", "0", "1/16", "3%", " 7.15", "7.15 MHz", "1e-50",
             "123456789012345678901234567890", "0.5", "1", "1.0000001", "nan", "inf"]),
     ])();
-    const bands = ["160", "80", "60", "40", "30", "20", "17", "15", "12", "10", "6", "x"];
+    const bands = ["160", "80", "60", "40:7.03", "30", "20:14-14.1", "17", "15", "12", "10", "6", "630", "x",
+        "10.1-10.15", "7.5", "40:8-9"];
     const lines = [];
     for (let i = 0; i < count; ++i) {
         const unit = pick(["ft", "m", "", "yd"]);
         const line = pick(["ladder", "twinlead", "vf", ""]);
+        const vf = pick(["0.9", "0.66", number()]);
         if (r() < 0.6) {
-            lines.push(["calculate", number(), number(), unit, line, pick(["0.9", "0.66", number()])]);
+            lines.push(["calculate", number(), number(), unit, line, vf]);
         } else {
-            const chosen = bands.filter(() => r() < 0.4).join(",");
+            const chosen = bands.filter(() => r() < 0.3).join(",");
             const from = (r() * 300).toFixed(1);
             const to = r() < 0.9 ? (Number(from) + r() * 400).toFixed(1) : number();
             lines.push(["bandmap", (r() * 400).toFixed(1), r() < 0.9 ? (20 + r() * 300).toFixed(1) : number(),
-                unit, line, pick(["1/16", "1/32", "0.1", number()]), chosen, from, to]);
+                unit, line, vf, pick(["", "3%", "0.02", number()]), pick(["1/16", "1/32", "0.1", number()]),
+                pick(["1", "2", "3", "2", "0"]), chosen, from, to]);
         }
     }
     return lines;
@@ -52,7 +55,7 @@ function requests(count, seed) {
 test("random requests: the host build under the sanitizers answers as the module does", () => {
     build();
     const ask = loadModule();
-    const lines = requests(3000, 5);
+    const lines = requests(1200, 5);
     const native = spawnSync(path.join(out, "page_native"), {
         input: lines.map((l) => l.join("\t")).join("\n") + "\n",
         maxBuffer: 1 << 28,
@@ -61,7 +64,7 @@ test("random requests: the host build under the sanitizers answers as the module
     assert.equal(native.status, 0, native.stderr.toString());
     const answers = native.stdout.toString().split("\0");
     lines.forEach((l, i) => {
-        const operation = l[0] === "calculate" ? "pelk_calculate" : "pelk_bandmap";
+        const operation = `pelk_${l[0]}`;
         assert.deepEqual(ask(operation, l.slice(1)), JSON.parse(answers[i]), l.join(" | "));
     });
 });

@@ -8,7 +8,8 @@ import { readFileSync, mkdirSync, existsSync } from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
-import { root, webDir, chromium, workedExamples } from "./support.mjs";
+import { spawnSync } from "node:child_process";
+import { root, webDir, chromium, pelkCli, workedExamples } from "./support.mjs";
 
 const pageUrl = pathToFileURL(path.join(webDir, "index.html")).href;
 const shots = path.join(root, "build", "web-test");
@@ -77,7 +78,7 @@ test("keyboard only: tab order, Enter computes, arrows choose the line, Space co
     const page = await openPage({ context });
     await page.evaluate(() => document.activeElement?.blur());
     const order = [];
-    for (let i = 0; i < 7; ++i) {
+    for (let i = 0; i < 14; ++i) {
         await page.keyboard.press("Tab");
         order.push(await page.evaluate(() => {
             const el = document.activeElement;
@@ -85,7 +86,13 @@ test("keyboard only: tab order, Enter computes, arrows choose the line, Space co
         }));
     }
     // The radio group is one stop; the velocity factor is skipped while it is not chosen.
-    assert.deepEqual(order, ["frequency", "length", "unit", "line=ladder", "compute", "copy", "band-160"]);
+    assert.deepEqual(order, ["frequency", "length", "unit", "line=ladder", "compute", "copy", "region", "run",
+        "margin", "tolerance", "from", "to", "band-2200", "segment-2200"]);
+    // A band is chosen with the space bar, and the map follows.
+    await page.focus("#segment-630");
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Space");
+    assert.equal(await page.$eval("#verdicts tbody tr", (r) => r.cells[0].textContent), "160 m");
 
     await page.focus("#frequency");
     await page.keyboard.down("Control");
@@ -167,35 +174,66 @@ test("the last inputs come back after a reload", async () => {
     await page.close();
 });
 
-test("the band map follows its controls: bands, run, margin and range", async () => {
+// What pelk-cli --feedline says for the same inputs: "band: clearance verdict" per band.
+function cliVerdicts(args) {
+    const cli = spawnSync(pelkCli, ["--feedline", ...args, "--suggest", "--format", "json"]);
+    assert.equal(cli.status, 0, cli.stderr.toString());
+    return JSON.parse(cli.stdout.toString()).bands.map((b) => `${b.band}: ${b.clearance_wl.toFixed(4)} ${b.verdict}`);
+}
+
+test("the band map follows its controls: bands, segments, region, margin, tolerance and run", async () => {
     const page = await openPage();
     const verdicts = () => page.$$eval("#verdicts tbody tr", (rows) =>
-        rows.map((r) => `${r.cells[0].textContent}: ${r.cells[8].textContent}`));
-    // The README's doublet: 135 ft, 100 ft of ladder line, 80 to 10 m.
-    assert.deepEqual(await verdicts(), ["80 m: near current max", "60 m: near voltage max", "40 m: ok",
-        "30 m: ok", "20 m: ok", "17 m: ok", "15 m: ok", "12 m: ok", "10 m: near current max"]);
-    assert.equal(await text(page, "#runs li"), "319.9 to 320.3 ft (width 0.4, change +219.9)");
+        rows.map((r) => `${r.cells[0].textContent}: ${r.cells[2].textContent} ${r.cells[7].textContent}`));
     const picture = () => page.$eval("#map-picture svg", (svg) => svg.outerHTML);
-    const first = await picture();
+    const base = ["100", "135", "--range", "0:400"];
+    // The README's doublet: 135 ft, 100 ft of ladder line, 80 to 10 m of Region 2.
+    assert.deepEqual(await verdicts(), cliVerdicts([...base, "--bands", "80,60,40,30,20,17,15,12,10"]));
+    assert.match(await text(page, "#runs-summary"), /^No run from 0\.0 to 400\.0 ft clears every chosen band/);
+    let before = await picture();
+    const changed = async () => {
+        const now = await picture();
+        assert.notEqual(now, before, "the picture follows");
+        before = now;
+    };
 
     await page.click("#band-80");
     await page.click("#band-60");
     await page.click("#band-10");
-    assert.deepEqual(await verdicts(), ["40 m: ok", "30 m: ok", "20 m: ok", "17 m: ok", "15 m: ok", "12 m: ok"]);
-    assert.equal(await text(page, "#map-caption"), "A run of 100.0 ft is ok on every chosen band.");
-    assert.notEqual(await picture(), first);
+    assert.deepEqual(await verdicts(), cliVerdicts([...base, "--bands", "40,30,20,17,15,12"]));
+    await changed();
 
-    await typeInto(page, "#run", "97"); // 4.9 ft past the current maximum at 92.1 ft
-    assert.equal((await verdicts())[0], "40 m: near current max");
+    await typeInto(page, "#segment-40", "7,0-7,1"); // a decimal comma here too
+    await typeInto(page, "#segment-20", "14.03");
+    const bands = "40:7.0-7.1,30,20:14.03,17,15,12";
+    assert.deepEqual(await verdicts(), cliVerdicts([...base, "--bands", bands]));
+    assert.equal(await page.$eval("#verdicts tbody tr:nth-child(3)", (r) => r.cells[1].textContent), "14.03");
+    await changed();
 
     await page.select("#margin", "1/32");
-    assert.equal((await verdicts())[0], "40 m: ok");
+    assert.deepEqual(await verdicts(), cliVerdicts([...base, "--bands", bands, "--margin", "1/32"]));
+    await page.select("#tolerance", "3%");
+    assert.deepEqual(await verdicts(),
+        cliVerdicts([...base, "--bands", bands, "--margin", "1/32", "--vf-tolerance", "3%"]));
+    await changed();
 
-    await typeInto(page, "#to", "50");
-    assert.match(await text(page, "#runs-summary"), /from 0\.0 to 50\.0 ft/);
+    await typeInto(page, "#run", "82.5");
+    assert.deepEqual(await verdicts(),
+        cliVerdicts(["82.5", "135", "--range", "0:400", "--bands", bands, "--margin", "1/32", "--vf-tolerance", "3%"]));
+    await changed();
+
+    await page.select("#region", "1");
+    assert.equal(await page.$eval("#segment-80", (el) => el.placeholder), "3.5-3.8");
+    assert.equal(await page.$eval("#segment-40", (el) => el.value), "7,0-7,1", "kept across regions");
+    assert.deepEqual(await verdicts(), cliVerdicts(["82.5", "135", "--range", "0:400", "--region", "1",
+        "--bands", bands, "--margin", "1/32", "--vf-tolerance", "3%"]));
+
+    await typeInto(page, "#segment-40", "8");
+    assert.match(await text(page, "#map-message"), /^Bands: /);
+    assert.equal(await page.$eval("#map-result", (el) => el.hidden), true);
+    await typeInto(page, "#segment-40", "");
     await typeInto(page, "#to", "x");
     assert.equal(await text(page, "#map-message"), "Runs searched: TO: Please enter a number.");
-    assert.equal(await page.$eval("#map-result", (el) => el.hidden), true);
     await page.close();
 });
 

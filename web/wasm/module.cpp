@@ -3,7 +3,8 @@
 //
 // The page: it writes a request text into the input buffer (pelk_input), calls
 // pelk_calculate or pelk_bandmap with its length, and reads one JSON answer from the output
-// buffer (pelk_output, pelk_output_size); see web/wasm/page.h. These calls use nothing of
+// buffer (pelk_output, pelk_output_size); pelk_bands lists a region's bands. See
+// web/wasm/page.h. These calls use nothing of
 // the host.
 //
 // web/batch.mjs: it runs the module under node's WASI and calls pelk_batch_main, which is
@@ -61,6 +62,12 @@ __attribute__((export_name("pelk_calculate"))) std::size_t PelkCalculate(std::si
 // The band map: see web/wasm/page.h.
 __attribute__((export_name("pelk_bandmap"))) std::size_t PelkBandMap(std::size_t size) {
     g_output = pelk::web::BandMap(Input(size));
+    return g_output.size();
+}
+
+// The region's bands: see web/wasm/page.h.
+__attribute__((export_name("pelk_bands"))) std::size_t PelkBands(std::size_t size) {
+    g_output = pelk::web::Bands(Input(size));
     return g_output.size();
 }
 

@@ -5,8 +5,11 @@
 #include "web/wasm/page.h"
 
 #include "bandmap/bandmap.h"
+#include "bandmap/bandplan.h"
+#include "bandmap/lines.h"
 #include "bandmap/parse.h"
-#include "bandmap/svg.h"
+#include "bandmap/picture.h"
+#include "bandmap/survey.h"
 #include "calc/calc.h"
 #include "calc/explain.h"
 #include "calc/extended.h"
@@ -86,11 +89,14 @@ std::string Calculate(std::string_view request) {
     float lineConstant =
         lineType == calc::kLadderLine ? calc::kLadderLineConstant : calc::kTwinleadConstant;
     if (ownLine) {
-        float vf = 0.0f;
-        if (!calc::ParseLength(field[4], vf) || !(vf >= 0.5f && vf <= 1.0f)) {
-            return Refusal("bad_vf", "The velocity factor is a number from 0.5 to 1, as 0.9.");
+        // The band map's reading of a velocity factor and its line constant, held as the
+        // 32-bit value the calculation holds its own two in.
+        double factor = 0.0;
+        std::string reason;
+        if (!bandmap::ParseVelocityFactor(field[4], factor, reason)) {
+            return Refusal("bad_vf", "Velocity factor: " + reason);
         }
-        lineConstant = static_cast<float>(static_cast<double>(vf) * kFreeSpaceFeetMhz);
+        lineConstant = static_cast<float>(factor * bandmap::kFreeSpaceConstant);
     }
 
     // The length in feet as the calculation takes it, converted from metres as the band map
@@ -173,9 +179,12 @@ std::string Calculate(std::string_view request) {
 }
 
 std::string BandMap(std::string_view request) {
-    const std::vector<std::string_view> field = Fields(request, 8);
+    const std::vector<std::string_view> field = Fields(request, 11);
     const bandmap::Units units{field[2] == "m"};
-    bandmap::Input input;
+    // The band map's input as pelk-cli --feedline puts it together from its options
+    // (cli/mode_bandmap.cpp), from the page's fields; each check and its words are
+    // bandmap/'s own.
+    bandmap::SurveyInput input;
     input.suggest = true;
     input.draw = true;
     std::string reason;
@@ -187,27 +196,42 @@ std::string BandMap(std::string_view request) {
         return Refusal("bad_length", "Dipole length: " + reason);
     }
     input.dipoleFeet = static_cast<float>(dipole);
-    if (field[3] == "ladder" || field[3] == "twinlead") {
-        input.line = field[3] == "ladder" ? calc::kLadderLine : calc::kTwinlead;
+    if (field[3] == "vf") {
+        double factor = 0.0;
+        if (!bandmap::ParseVelocityFactor(field[4], factor, reason)) {
+            return Refusal("bad_vf", "Velocity factor: " + reason);
+        }
+        input.line.nominal = factor * bandmap::kFreeSpaceConstant;
+        input.lineName = "custom";
+        input.lineLabel = "line of velocity factor " + bandmap::Shortest(factor);
     } else {
-        return Refusal("bad_line", "The band map knows the two lines: 450 ohm ladder line and "
-                                   "300 ohm twinlead.");
+        const bandmap::LinePreset& preset =
+            bandmap::PresetOf(field[3] == "twinlead" ? calc::kTwinlead : calc::kLadderLine);
+        input.line.nominal = preset.constant;
+        input.lineName = std::string(preset.name);
+        input.lineLabel = std::string(preset.description);
     }
-    if (!bandmap::ParseMargin(field[4], input.margin, reason)) {
+    if (!field[5].empty() && !bandmap::ParseTolerance(field[5], input.line.tolerance, reason)) {
+        return Refusal("bad_tolerance", "Tolerance: " + reason);
+    }
+    if (!bandmap::ParseMargin(field[6], input.margin, reason)) {
         return Refusal("bad_margin", "Margin: " + reason);
     }
-    if (field[5].empty()) {
+    if (!bandmap::ParseRegion(field[7], input.region)) {
+        return Refusal("bad_region", "The region is 1, 2 or 3.");
+    }
+    if (field[8].empty()) {
         return Refusal("bad_bands", "Choose at least one band.");
     }
-    if (!bandmap::ParseBandList(field[5], input.bands, reason)) {
+    if (!bandmap::ParseBands(field[8], input.region, input.bands, reason)) {
         return Refusal("bad_bands", "Bands: " + reason);
     }
-    const std::string range = std::string(field[6]) + ":" + std::string(field[7]);
+    const std::string range = std::string(field[9]) + ":" + std::string(field[10]);
     if (!bandmap::ParseRange(range, units, input.rangeFrom, input.rangeTo, reason)) {
         return Refusal("bad_range", "Runs searched: " + reason);
     }
-    bandmap::Report report;
-    if (bandmap::MakeReport(input, report) != calc::Outcome::Ok) {
+    bandmap::Survey survey;
+    if (bandmap::MakeSurvey(input, survey) != calc::Outcome::Ok) {
         return Refusal("out_of_range", cli::kOutOfRange);
     }
     // pelk-cli --feedline ... --suggest --format json, word for word, and its picture.
@@ -215,9 +239,29 @@ std::string BandMap(std::string_view request) {
     Field(out, "verdict", "ok");
     out += ',';
     cli::AppendJsonKey(out, "report");
-    out += cli::WriteBandMap(report, units, cli::OutputFormat::Json);
-    Field(out, "svg", bandmap::BandMapSvg(report, units));
+    out += cli::WriteBandMap(survey, units, cli::OutputFormat::Json);
+    Field(out, "svg", bandmap::SurveySvg(survey, units.metres));
     out += '}';
+    return out;
+}
+
+std::string Bands(std::string_view region) {
+    bandmap::Region chosen = bandmap::kDefaultRegion;
+    if (!bandmap::ParseRegion(region, chosen)) {
+        return Refusal("bad_region", "The region is 1, 2 or 3.");
+    }
+    std::string out = "{";
+    Field(out, "verdict", "ok");
+    out += ",\"bands\":[";
+    for (const bandmap::Allocation& band : bandmap::Allocations(chosen)) {
+        out += out.back() == '[' ? "{" : ",{";
+        Field(out, "name", band.name);
+        Field(out, "from_mhz", cli::ShortestText(band.range.fromMhz));
+        Field(out, "to_mhz", cli::ShortestText(band.range.toMhz));
+        Field(out, "on_request", band.onRequest ? "yes" : "no");
+        out += '}';
+    }
+    out += "]}";
     return out;
 }
 
