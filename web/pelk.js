@@ -335,7 +335,7 @@
         for (const el of document.querySelectorAll('input[name="line"], #unit')) {
             el.addEventListener("change", () => {
                 syncLine();
-                saveInputs();
+                updateMap(); // the map is drawn for the line and in the unit chosen here
             });
         }
         $("region").addEventListener("change", () => {

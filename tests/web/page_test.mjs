@@ -5,6 +5,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync, mkdirSync, existsSync } from "node:fs";
+import http from "node:http";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
@@ -157,6 +158,9 @@ test("the last inputs come back after a reload", async () => {
     await page.select("#unit", "m");
     await page.click('input[name="line"][value="twinlead"]');
     await page.click("#band-160");
+    await typeInto(page, "#segment-40", "7.03");
+    await page.select("#tolerance", "3%");
+    await page.select("#region", "3");
     await typeInto(page, "#run", "30");
     await page.click("#compute");
     const before = await text(page, "#result-line");
@@ -169,6 +173,9 @@ test("the last inputs come back after a reload", async () => {
     assert.equal(await page.$eval('input[name="line"]:checked', (el) => el.value), "twinlead");
     assert.equal(await page.$eval("#band-160", (el) => el.checked), true);
     assert.equal(await page.$eval("#run", (el) => el.value), "30");
+    assert.equal(await page.$eval("#segment-40", (el) => el.value), "7.03");
+    assert.equal(await page.$eval("#tolerance", (el) => el.value), "3%");
+    assert.equal(await page.$eval("#region", (el) => el.value), "3");
     assert.equal(await text(page, "#result-line"), before);
     assert.match(await text(page, "#maxima-caption"), /in m from/);
     await page.close();
@@ -288,4 +295,30 @@ test("offline: the page makes no request after it is loaded", async () => {
     await page.click("#band-40");
     assert.deepEqual(requests, []);
     await page.close();
+});
+
+test("from a static server as from a file: the same page, the same first result", async () => {
+    const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript", ".wasm": "application/wasm" };
+    const server = http.createServer((request, response) => {
+        const name = request.url === "/" ? "index.html" : path.basename(new URL(request.url, "http://x").pathname);
+        try {
+            const body = readFileSync(path.join(webDir, name));
+            response.writeHead(200, { "Content-Type": types[path.extname(name)] ?? "application/octet-stream" });
+            response.end(body);
+        } catch {
+            response.writeHead(404).end();
+        }
+    });
+    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+    const page = await browser.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(e.message));
+    page.on("response", (r) => { if (r.status() !== 200) errors.push(`${r.status()} ${r.url()}`); });
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.waitForFunction(() => document.documentElement.dataset.ready === "true");
+    assert.equal(await text(page, "#result-line"), "30.2  92.1  154.1  216.0  278.0  340.0  401.9  463.9");
+    assert.deepEqual(errors, []);
+    await page.close();
+    server.closeAllConnections(); // the browser keeps its connection open
+    server.close();
 });
