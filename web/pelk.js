@@ -178,6 +178,7 @@
             decimalText($("vf").value),
         ]);
         saveInputs();
+        for (const id of ["frequency", "length", "vf"]) $(id).removeAttribute("aria-invalid");
         if (answer.verdict !== "ok") {
             showUsed("frequency-used", frequencyText);
             showUsed("length-used", lengthText);
@@ -188,7 +189,6 @@
             $(field).setAttribute("aria-invalid", "true");
             return answer;
         }
-        for (const id of ["frequency", "length", "vf"]) $(id).removeAttribute("aria-invalid");
         $("message").textContent = "";
         showUsed("frequency-used", frequencyText, answer.frequency, "MHz");
         if (answer.dropped) $("frequency-used").textContent += ` ${answer.dropped}.`;

@@ -148,6 +148,8 @@ test("a decimal comma is read as a point and the number used is shown; a non-num
     await typeInto(page, "#frequency", "MHz");
     await page.keyboard.press("Enter");
     assert.equal(await text(page, "#message"), "The frequency is not a number. Type it in MHz, as 7.15.");
+    assert.equal(await page.$eval("#frequency", (el) => el.getAttribute("aria-invalid")), "true");
+    assert.equal(await page.$eval("#length", (el) => el.getAttribute("aria-invalid")), null, "the mended field");
     await page.close();
 });
 
