@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Pelk and runs every test: the whole suite in a normal
-# build (with the end-to-end tests under a virtual X server), the whole suite again under the
-# address and undefined-behaviour sanitizers, and a short bounded run of every fuzz target.
+# build (with the end-to-end tests under a virtual X server), the web page's tests, the whole
+# suite again under the address and undefined-behaviour sanitizers, and a short bounded run of
+# every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -19,6 +20,9 @@ echo "== normal build"
 cmake --preset dev -DPELK_BUILD_TESTS=ON -DPELK_BUILD_BENCH=ON -DPELK_BUILD_GUI=ON >/dev/null
 cmake --build --preset dev -j "$jobs"
 ctest --preset dev -j "$jobs" --no-tests=error || status=1
+
+echo "== web page (the module, its harness against pelk-cli, the page in headless Chromium)"
+bash tests/web/run.sh || status=1
 
 echo "== address and undefined-behaviour sanitizers"
 cmake --preset asan -DPELK_BUILD_TESTS=ON -DPELK_BUILD_BENCH=OFF >/dev/null
