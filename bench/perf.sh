@@ -14,6 +14,7 @@
 # repetitions, its keystrokes beside the same keystrokes in a plain line edit; start-up the
 # medians over the pairs and the median of the per-pair ratios; the band map's suggestions
 # the best of five whole pelk-cli runs (bench/bandmap/suggest_time.sh).
+# The web rows: bench/web/page_bench.mjs on the page scripts/web.sh builds, in headless Chromium.
 # Timings swing from run to run on a shared machine: compare tables made the same way.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,7 +30,7 @@ while [ $# -gt 0 ]; do
         --rows) rows=$2; shift 2 ;;
         --build) build=$2; shift 2 ;;
         --keep) keep=$2; shift 2 ;;
-        -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "perf.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -71,6 +72,14 @@ fi
 
 echo "perf.sh: the band map's suggestions" >&2
 "$here/bandmap/suggest_time.sh" "$build/cli/pelk-cli" >"$work/bandmap.tsv"
+
+echo "perf.sh: the web page, headless Chromium" >&2
+: >"$work/web.tsv"
+if bash "$root/scripts/web.sh" --build >"$work/web-build.log" 2>&1 &&
+    { [ -d "$root/tests/web/node_modules" ] ||
+      (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error) >>"$work/web-build.log" 2>&1; }; then
+    node "$here/web/page_bench.mjs" >"$work/web.tsv" 2>>"$work/web-build.log" || : >"$work/web.tsv"
+fi
 
 python3 - "$work" "$build_type" "$pairs" <<'EOF'
 import json, os, sys
@@ -136,6 +145,19 @@ bandmap = dict(line.rstrip("\n").split("\t") for line in open(os.path.join(work,
 whole, spot = float(bandmap["whole_ms"]), float(bandmap["spot_ms"])
 rows.append(("band map --suggest 0-1000 ft, Region 2, 3 % (ms)", f"{whole:.1f}", f"{spot:.1f}",
              f"{whole / spot:.2f} x spot", "< 250 ms"))
+
+web = {}
+for line in open(os.path.join(work, "web.tsv")):
+    name, value = line.rstrip("\n").split("\t")
+    web[name] = float(value)
+def web_row(label, key, scale, digits, goal):
+    value = f"{web[key] / scale:.{digits}f}" if key in web else "failed"
+    rows.append((label, value, "", "", goal))
+web_row("web page on the wire, raw (KB)", "web_raw_bytes", 1000, 1, "")
+web_row("web page on the wire, gzip (KB)", "web_gzip_bytes", 1000, 1, "< 150 KB")
+web_row("web: navigation to first result, file:// (ms)", "web_first_result_ms", 1, 1, "< 200 ms")
+web_row("web: one Compute in the page (us)", "web_compute_us", 1, 1, "")
+web_row("web: one band-map update in the page (us)", "web_bandmap_us", 1, 1, "")
 
 head = ("figure", "pelk", "yardstick", "ratio / diff", "goal")
 widths = [max(len(r[i]) for r in rows + [head]) for i in range(5)]

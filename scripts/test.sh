@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Pelk and runs every test: the formatting and clang-tidy
 # checks, the whole suite in a normal build (with the end-to-end tests under a virtual X
-# server), the whole suite again under the address and undefined-behaviour sanitizers, and a
-# short bounded run of every fuzz target. Both builds' presets treat compiler warnings as errors.
+# server), the web page's tests, the whole suite again under the address and
+# undefined-behaviour sanitizers, and a short bounded run of every fuzz target. Both builds'
+# presets treat compiler warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -24,6 +25,9 @@ echo "== clang-tidy"
 bash scripts/tidy.sh build/dev || status=1
 
 ctest --preset dev -j "$jobs" --no-tests=error || status=1
+
+echo "== web page (the module, its harness against pelk-cli, the page in headless Chromium)"
+bash tests/web/run.sh || status=1
 
 echo "== address and undefined-behaviour sanitizers"
 cmake --preset asan -DPELK_BUILD_TESTS=ON -DPELK_BUILD_BENCH=OFF >/dev/null

@@ -1,0 +1,31 @@
+// The page's requests (web/wasm/page.h) answered by the same code built for the host, with
+// the sanitizers in the test: one request a line on standard input, "calculate<TAB>fields"
+// or "bandmap<TAB>fields", each answer followed by a NUL byte on standard output (an answer
+// may hold line feeds). The web tests hold these
+// answers equal to the module's.
+
+#include "web/wasm/page.h"
+
+#include <iostream>
+#include <string>
+#include <string_view>
+
+int main() {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const std::string_view request(line);
+        const std::size_t tab = request.find('\t');
+        const std::string_view operation = request.substr(0, tab);
+        const std::string_view fields =
+            tab == std::string_view::npos ? std::string_view() : request.substr(tab + 1);
+        if (operation == "calculate") {
+            std::cout << pelk::web::Calculate(fields) << '\0';
+        } else if (operation == "bandmap") {
+            std::cout << pelk::web::BandMap(fields) << '\0';
+        } else {
+            std::cerr << "page_native: unknown request " << operation << '\n';
+            return 2;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,106 @@
+// The WebAssembly module of the page and of web/batch.mjs: calc/, bandmap/ and pelk-cli's
+// batch mode, compiled as they are, behind a handful of exported functions.
+//
+// The page: it writes a request text into the input buffer (pelk_input), calls
+// pelk_calculate or pelk_bandmap with its length, and reads one JSON answer from the output
+// buffer (pelk_output, pelk_output_size); pelk_bands lists a region's bands. See
+// web/wasm/page.h. These calls use nothing of
+// the host.
+//
+// web/batch.mjs: it runs the module under node's WASI and calls pelk_batch_main, which is
+// pelk-cli --batch itself (cli/mode_batch.cpp) on standard input and output. Only this call
+// reads and writes through the WASI imports; the page leaves them unprovided.
+//
+// Every figure comes from the same code as pelk-cli's, the calculation in the software form
+// of the 80-bit extended arithmetic (the module is built with PELK_SOFT_EXTENDED).
+
+#include "web/wasm/page.h"
+
+#include "cli/inputs.h"
+#include "cli/messages.h"
+#include "cli/modes.h"
+#include "cli/options.h"
+#include "cli/output.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string g_input;
+std::string g_output;
+
+std::string_view Input(std::size_t size) {
+    return std::string_view(g_input).substr(0, size);
+}
+
+} // namespace
+
+extern "C" {
+
+// A buffer of at least `size` bytes for the next request.
+__attribute__((export_name("pelk_input"))) char* PelkInput(std::size_t size) {
+    g_input.resize(size);
+    return g_input.data();
+}
+
+__attribute__((export_name("pelk_output"))) const char* PelkOutput() {
+    return g_output.data();
+}
+
+__attribute__((export_name("pelk_output_size"))) std::size_t PelkOutputSize() {
+    return g_output.size();
+}
+
+// The calculator: see web/wasm/page.h for the request and the answer.
+__attribute__((export_name("pelk_calculate"))) std::size_t PelkCalculate(std::size_t size) {
+    g_output = pelk::web::Calculate(Input(size));
+    return g_output.size();
+}
+
+// The band map: see web/wasm/page.h.
+__attribute__((export_name("pelk_bandmap"))) std::size_t PelkBandMap(std::size_t size) {
+    g_output = pelk::web::BandMap(Input(size));
+    return g_output.size();
+}
+
+// The region's bands: see web/wasm/page.h.
+__attribute__((export_name("pelk_bands"))) std::size_t PelkBands(std::size_t size) {
+    g_output = pelk::web::Bands(Input(size));
+    return g_output.size();
+}
+
+// pelk-cli --batch [--format FORMAT] [--line LINE] on standard input: the input buffer
+// holds FORMAT and LINE separated by a tab (either may be empty). Gives pelk-cli's exit code.
+__attribute__((export_name("pelk_batch_main"))) int PelkBatchMain(std::size_t size) {
+    const std::string_view request = Input(size);
+    const std::size_t tab = request.find('\t');
+    const std::string_view format = request.substr(0, tab);
+    const std::string_view line =
+        tab == std::string_view::npos ? std::string_view() : request.substr(tab + 1);
+    pelk::cli::Options options;
+    options.batchFile = "-";
+    pelk::cli::Chosen chosen;
+    chosen.mode = pelk::cli::Mode::Batch;
+    if (!format.empty() && !pelk::cli::ParseFormat(format, chosen.format)) {
+        return pelk::cli::BadValue("--format", format, pelk::cli::kBadFormat);
+    }
+    if (!line.empty()) {
+        if (!pelk::cli::ParseLineWord(line, chosen.line)) {
+            return pelk::cli::BadValue("--line", line, pelk::cli::kBadLine);
+        }
+        chosen.lineGiven = true;
+    }
+    return pelk::cli::RunBatch(options, chosen);
+}
+
+} // extern "C"
+
+// The C++ library reports a broken precondition through this hook; its own version prints
+// with the C library's printf, which the module has no other use for. Stopping is enough.
+_LIBCPP_BEGIN_NAMESPACE_STD
+void __libcpp_verbose_abort(const char*, ...) {
+    __builtin_trap();
+}
+_LIBCPP_END_NAMESPACE_STD
