@@ -21,12 +21,23 @@ print("\n".join(sorted(os.path.join(root, f) for f in files
                        if not f.startswith(("..", "build" + os.sep)))))
 PY
 )
+# The sources the normal build does not compile (the fuzz targets, the web page's C++ built
+# for the host), with a plain command line; web/wasm/module.cpp builds for WebAssembly
+# alone, against its own library.
+others=$(cd "$root" && git ls-files '*.cpp' | while read -r f; do
+    case "$f" in web/wasm/module.cpp) continue ;; esac
+    grep -qxF "$root/$f" <<<"$sources" || echo "$root/$f"
+done)
 headers="^$root/(calc|framework|form|app|res|cli|bandmap|web|tests|bench|fuzz)/"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
 printf '%s\n' "$sources" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet \
     --header-filter="$headers" >"$log" 2>/dev/null || status=1
+if [ -n "$others" ]; then
+    printf '%s\n' "$others" | xargs -P "$(nproc)" -I{} clang-tidy --quiet --header-filter="$headers" \
+        {} -- -std=c++20 -I"$root" -DPELK_SOFT_EXTENDED=1 >>"$log" 2>/dev/null || status=1
+fi
 if [ "$status" -ne 0 ]; then
     grep -E 'warning:|error:' "$log" | sort -u | head -n 40
     echo "clang-tidy found code off the rules in .clang-tidy (see above)"

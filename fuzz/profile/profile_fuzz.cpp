@@ -26,12 +26,14 @@ namespace {
 bool ChangesAtMostOneLine(const std::string& text, const std::string& changed) {
     const std::size_t nShorter = std::min(text.size(), changed.size());
     std::size_t nPrefix = 0;
-    while (nPrefix < nShorter && text[nPrefix] == changed[nPrefix])
+    while (nPrefix < nShorter && text[nPrefix] == changed[nPrefix]) {
         ++nPrefix;
+    }
     std::size_t nSuffix = 0;
     while (nSuffix < nShorter - nPrefix &&
-           text[text.size() - 1 - nSuffix] == changed[changed.size() - 1 - nSuffix])
+           text[text.size() - 1 - nSuffix] == changed[changed.size() - 1 - nSuffix]) {
         ++nSuffix;
+    }
     const std::string removed = text.substr(nPrefix, text.size() - nPrefix - nSuffix);
     return removed.find('\n') == std::string::npos;
 }
@@ -48,29 +50,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CIniDocument document(text);
     if (const auto old = document.GetValue(section, key)) {
         if (CIniDocument::IsStorable(section, key, "") &&
-            !CIniDocument::IsStorable(section, key, *old))
+            !CIniDocument::IsStorable(section, key, *old)) {
             Fail("a value read cannot be written back");
+        }
     }
 
     const bool bStorable = CIniDocument::IsStorable(section, key, value);
-    if (document.SetValue(section, key, value) != bStorable)
+    if (document.SetValue(section, key, value) != bStorable) {
         Fail("SetValue disagrees with IsStorable");
+    }
     if (!bStorable) {
-        if (document.Text() != text)
+        if (document.Text() != text) {
             Fail("a refused set changed the text");
+        }
         return 0;
     }
-    if (!ChangesAtMostOneLine(text, document.Text()))
+    if (!ChangesAtMostOneLine(text, document.Text())) {
         Fail("a set changed a line other than its key's");
+    }
 
     const CIniDocument reread(document.Text());
     const auto got = reread.GetValue(section, key);
-    if (!got || *got != CIniDocument::Trim(value))
+    if (!got || *got != CIniDocument::Trim(value)) {
         Fail("the set value does not read back");
+    }
 
     CIniDocument again(document.Text());
     again.SetValue(section, key, value);
-    if (again.Text() != document.Text())
+    if (again.Text() != document.Text()) {
         Fail("setting the same value again changed the text");
+    }
     return 0;
 }
