@@ -118,6 +118,10 @@ protected:
 
 private:
     friend int AfxWinMain(int argc, char** argv);
+
+    // The name of the program's desktop entry (without ".desktop"), which its windows carry so
+    // that docks and task bars match them to the entry's icon. Call before AfxWinMain.
+    void AfxSetDesktopFileName(std::string_view id);
     friend bool AfxWinInit(int argc, char** argv);
 
     // Forgets what an earlier run in the same process left (templates, list, main window).
