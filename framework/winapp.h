@@ -118,7 +118,6 @@ protected:
 
 private:
     friend int AfxWinMain(int argc, char** argv);
-
     friend bool AfxWinInit(int argc, char** argv);
 
     // Forgets what an earlier run in the same process left (templates, list, main window).
