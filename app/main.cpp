@@ -9,8 +9,6 @@
 #include "res/templates.h"
 #include "res/version.h"
 
-#include <QGuiApplication>
-
 int main(int argc, char** argv) {
     // --help and --version answer before there is any window or display.
     if (const std::optional<int> nAnswered = pelk::app::AnswerCommandLine(argc, argv, std::cout)) {
@@ -18,8 +16,7 @@ int main(int argc, char** argv) {
     }
     afx::AfxSetResources(&pelk::res::Resources());
     // The windows name their desktop entry, so that docks match them to its icon.
-    QGuiApplication::setDesktopFileName(QString::fromUtf8(
-        pelk::res::kDesktopId.data(), static_cast<qsizetype>(pelk::res::kDesktopId.size())));
+    AfxSetDesktopFileName(pelk::res::kDesktopId);
     // theApp made itself the current application during static initialisation; naming it
     // here is what brings it into the program from the library it lives in.
     if (AfxGetApp() != &theApp) {

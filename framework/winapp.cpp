@@ -435,6 +435,11 @@ bool AfxWinInit(int argc, char** argv) {
     return true;
 }
 
+void AfxSetDesktopFileName(std::string_view id) {
+    QGuiApplication::setDesktopFileName(
+        QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())));
+}
+
 int AfxWinMain(int argc, char** argv) {
     // Qt keeps a reference to the count of the arguments it is given: they live as long as
     // this call, and so does the application made here.

@@ -148,6 +148,10 @@ bool AfxWinInit(int argc, char** argv);
 // code.
 int AfxWinMain(int argc, char** argv);
 
+// The name of the program's desktop entry (without ".desktop"), which its windows carry so
+// that docks and task bars match them to the entry's icon. Call before AfxWinMain.
+void AfxSetDesktopFileName(std::string_view id);
+
 // The file prompt operation: the installed one, else the application's DoPromptFileName.
 bool AfxPromptFileName(std::string& fileName, unsigned nIDSTitle, bool bOpenFileDialog);
 using AfxFilePromptProc =
