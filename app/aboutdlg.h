@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About box: Help > About Pelk... shows it modally over the main window. It is built from
 // template IDD_ABOUTBOX (res/about_template.cpp): the icon control, the title line, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's command line. The window ignores its arguments, Qt's own options included;
 // the two that Linux users and packagers expect are answered before anything else starts

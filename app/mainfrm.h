@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the framework's frame as it is, with no tool bar, status bar or splitter,
 // so that menu prompts appear nowhere. The template makes it by class.

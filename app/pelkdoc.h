@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The document: it holds nothing (the calculator's values live in the form) and is never
 // marked modified, so closing, New and Open never ask a question. Its stored form is empty.

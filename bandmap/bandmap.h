@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The band map: for a feed line of RUN feet on a dipole of LENGTH feet, how close the tuner
 // end comes to a current or a voltage maximum on each band, over the band's whole range of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The amateur bands the band map looks at: each band's whole allocation in one of the three
 // IARU regions, and the band list a user types to choose bands, narrow them to the segment

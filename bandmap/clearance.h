@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How far the tuner end of a run of feed line stays from every current and voltage maximum,
 // over a whole band and a tolerance on the line constant, worked out exactly; and which runs

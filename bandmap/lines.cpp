@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bandmap/lines.h"
 
 #include "bandmap/reading.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Feed lines as the band map sees them: a line constant (the line wavelength in feet times
 // the frequency in MHz), and a tolerance on it, since real window line, ladder line and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The band map's inputs as a user types them: the margin, a run and the range of runs (the
 // band list is read by bandplan.h, the line's figures by lines.h). Each parser takes the

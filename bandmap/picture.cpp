@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bandmap/picture.h"
 
 #include "bandmap/reading.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The band map as an SVG picture, made from a Survey and nothing else.
 //

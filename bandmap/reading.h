@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small pieces shared by the readers of the band map's inputs (band lists, line figures).
 // Kept in a namespace of their own: the rest of the room has its own words for some of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One band map over whole bands and a line with a tolerance: the clearance of RUN on every
 // chosen band with its verdict, and over a range of runs the suggestions and each band's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The performance record: builds what it measures in an optimised build folder, runs every
 # benchmark and measurement script of bench/ and prints one table.
 #

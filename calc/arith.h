@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three ways the calculation's steps can be carried out, behind one set of operations so
 // that the steps are written once (calc/loop.cpp):

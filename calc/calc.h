@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The current-loop calculation and its text forms. Pure C++: no Qt, no I/O, no locale.
 //

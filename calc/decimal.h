@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The decimal digit strings underneath the written numbers. Like the program's run-time
 // library, a value is first turned into sixteen significant digits, rounded at the sixteenth;

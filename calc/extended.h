@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 80-bit extended format of the x87 (1 sign bit, 15 exponent bits, a 64-bit significand
 // with an explicit integer bit) carried out in software, so that the calculation rounds the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Extended values written out in decimal for the explanation of a result. Exact: the value's
 // whole decimal expansion is formed in a big number and then rounded once.
 

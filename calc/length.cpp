@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The length's two text forms: the form's check of a typed length, and the length as the form
 // writes it back into its field.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result line: eight positions written "%3.1f" as the program's run-time library writes
 // them, two blanks apart.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The current-loop calculation. Every working value is stored as a 32-bit float at exactly
 // the points the steps name; everything between two stores runs in the arithmetic E.
 

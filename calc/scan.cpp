@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frequency scan: the lenient "%f" reading of the program's run-time library. It takes a
 // number from the front of the text and ignores whatever follows it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The band map's tables as text, CSV or JSON, through the program's one writer of each.
 // Lengths are shown in the survey's units with the unit in every header and field name;

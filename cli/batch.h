@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The batch engine of pelk-cli: rows of "frequency<TAB>length[<TAB>line]" in, one record per
 // row out (the result line or "error: " and the program's message as text; a CSV record; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The inputs of pelk-cli as a user types them: one calculation from typed texts, the line and
 // format words, and what the lenient frequency scan left out.

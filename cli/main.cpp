@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pelk-cli: the current-loop calculation of Pelk for scripts, tables, sweeps and the band map.
 //
 // main parses the command line (cli/options.h), checks which mode it asks for and runs that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every text pelk-cli says about its inputs, in one place. The first three are the form's own
 // messages, word for word.

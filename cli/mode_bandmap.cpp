@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --feedline RUN LENGTH: the band map, its suggestions and its picture.
 
 #include "bandmap/bandmap.h"

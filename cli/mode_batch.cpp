@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --batch [FILE]: rows in, one record out per row.
 
 #include "bandmap/parse.h"

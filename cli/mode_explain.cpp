@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FREQUENCY LENGTH [LINE] --explain: every value the calculation stores on the way to its
 // result, as a ham checking it by hand would want it. Each 32-bit and 64-bit value is shown
 // with enough digits to read back to the same bits (9 and 17 significant digits) and with

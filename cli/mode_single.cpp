@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FREQUENCY LENGTH [LINE]: one result line, exactly as the form shows it after Compute.
 
 #include "bandmap/parse.h"

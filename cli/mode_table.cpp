@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --bands LENGTH and --sweep FROM:TO:STEP LENGTH: one row per frequency.
 
 #include "bandmap/bandmap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // pelk-cli's modes, one function each: each reads its inputs as typed, writes its output and
 // gives the exit code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line of pelk-cli: every option declared once, in the group of the mode it
 // belongs to, and the one check of which mode was asked for. CLI11 refuses options of two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How pelk-cli ends and what it says on the way: exit codes, the one wording of each kind of
 // message on standard error, and writing to standard output with every failure reported.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Results as records: one record a calculation, the same names in every mode and format.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frequencies of --sweep FROM:TO:STEP: plain decimal numbers of MHz (at most 9 digits
 // before the point and 6 after it), worked out in whole units of the finest decimal given,

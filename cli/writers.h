@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one writer of each output form, shared by every mode: text tables for people, CSV cells
 // and JSON strings and numbers for programs. Text that did not come from pelk-cli itself is

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The hardening Debian gives its packages (dpkg-buildflags with hardening=+all), on every
 # build of the programs here, whatever the build type: stack protector, format checks,
 # position-independent executables, read-only relocations resolved at start (relro, bind-now),

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing Pelk on a desktop, and the Debian packages made from the same rules.
 #   cmake --install build [--prefix /usr]   everything this configuration builds
 #   scripts/package.sh                      the Debian packages (cmake/Package.cmake)

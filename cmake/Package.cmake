@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages, one per install component (cmake/Install.cmake), from one build:
 #   pelk      the window, its desktop entry, icons, metainfo and man page
 #   pelk-cli  the command-line program and its man page; it links no Qt

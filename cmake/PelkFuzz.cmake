@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One helper defines every fuzz target: a libFuzzer program under the address and
 # undefined-behaviour sanitizers, with the sources of the rooms it reaches built in directly
 # so that they are instrumented like it (the fuzz build has no Qt).

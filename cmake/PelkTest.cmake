@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One helper defines every test. GoogleTest suites link GTest::gtest_main; Qt widget tests
 # (QT) link Qt6::Test and run on the offscreen platform so that no display is needed.
 #   pelk_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [QT] [LABELS l ...])

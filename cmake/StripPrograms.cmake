@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by cpack between installing the components and packing them (CPACK_PRE_BUILD_SCRIPTS):
 # strips the programs the way Debian's own packages are stripped (dh_strip), also removing
 # the compiler's .comment and .note sections, which CPack's plain strip leaves in place.

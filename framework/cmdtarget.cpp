@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/cmdtarget.h"
 
 const AFX_MSGMAP_ENTRY CCmdTarget::_messageEntries[] = {

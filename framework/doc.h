@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Documents: the data a program shows in its views, with a title, a file path and a
 // modified flag. A document belongs to its template, knows its views, and comes after the

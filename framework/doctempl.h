@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Document templates: one resource number bound to three run-time classes (document, frame,
 // view). The template makes the document, its frame and its view by class, and reads the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file prompt of Open and Save As: Qt's own (non-native) file dialog, set up the way the
 // program's prompts are: the title from the string table, one file type "All Files (*.*)"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file-system side of the document's file commands: making a path absolute, opening a
 // file for Open (which reads nothing) and creating or emptying one for Save (which writes

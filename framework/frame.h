@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Frame windows: the main window around a document's view, on a QMainWindow.
 //

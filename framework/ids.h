@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Standard command, control and string ids of the framework. The numbers are the classic
 // ones: menus, key tables, message tables and string tables speak them.

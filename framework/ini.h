@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text of one settings file and the classic private-profile rules for reading and
 // changing it. No Qt and no I/O here: the settings-file service (profile.h) loads and stores

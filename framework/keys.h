@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keys: Qt key events as classic virtual-key messages, key-table matching, and the one
 // application-wide event filter that sees raw keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Message boxes. Every box of the program goes through one operation: the one installed with
 // AfxSetMessageBoxProc if any (tests install their own, so no test ever blocks on a modal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The private-profile (INI) service: one settings file of "[Section]" lines and "key=value"
 // lines, read and written by the classic rules. Section and key names match without regard

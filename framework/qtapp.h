@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's QApplication. The program ignores its command line, so Qt is given the
 // program's name alone and none of its own options (-reverse, -style, -platform, ...) acts;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's texts are UTF-8 (std::string, std::string_view); Qt's are QString. The one
 // conversion the framework's files use on the way to Qt.

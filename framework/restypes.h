@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Resources as data. The program's res/ room fills these plain tables; the framework reads
 // them by number through the registry at the end of this file. No Qt here: the tables are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Run-time classes: a descriptor per class (name, schema number, base class, factory) and
 // the list of known classes, so that a document template can create its document, frame and

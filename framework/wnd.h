@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CWnd: a program object attached to a Qt widget. Program windows (frame, views, dialogs)
 // are CWnd objects; the controls inside a form or dialog are plain widgets that carry their

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with the fuzz preset (clang, libFuzzer, address and undefined
 # sanitizers) and runs every target for a bounded time, starting from its seed corpus.
 #

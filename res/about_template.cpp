@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Template of the About box (IDD_ABOUTBOX): positions and sizes in dialog units of its
 // 8-point font. The box is placed at its x, y from the main window's client area.
 

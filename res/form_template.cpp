@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Template of the calculator form (IDD_PELK_FORM): positions and sizes in dialog units of its
 // 8-point font. The form view takes its size and scroll range from the template's 292 x 115.
 

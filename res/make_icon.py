@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the program's icon (group 103) as pelk.png and pelk.svg.
 
 The picture: 32 x 32 pixels in the standard 16-colour palette, a dark-yellow band (entry 3)

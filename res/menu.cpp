@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu and key table of IDR_MAINFRAME. The menu is a flat table in reading order: a popup
 // opens a level, MF_END on an entry closes the level it is in. None of the menu's commands
 // has a key, and none of the keys is on the menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The set of resources the program registers with the framework: everything it looks up by
 // number.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The string table: the program's own strings and the framework strings that the program
 // shows. The texts of a status line (prompts, key indicators) are left out: the main window
 // has none, so nothing would ever show them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tables of res/ that only Resources() gathers: each lives in a file of its own
 // (strings.cpp, menu.cpp) and is handed over as a span.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pelk's release and the program's version block.
 #
 # The release (PELK_VERSION, its date and notes) is the one place every version text comes

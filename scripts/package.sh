@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages pelk and pelk-cli from a release build of the programs alone
 # (preset "package", in build/package) and puts them in build/packages; then asks lintian.
 # Installs what is missing first. Extra arguments go to the configure step, e.g.

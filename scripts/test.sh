@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Pelk and runs every test: the formatting and clang-tidy
 # checks, the whole suite in a normal build (with the end-to-end tests under a virtual X
 # server), the web page's tests, the whole suite again under the address and

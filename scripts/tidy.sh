@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs clang-tidy (the checks in .clang-tidy) over every source of the project that a build
 # compiles, with the project's own headers, and fails when any check warns.
 #

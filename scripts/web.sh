@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the web page into build/web/ and serves it on http://127.0.0.1:PORT/ for a look.
 #
 #   scripts/web.sh [--build] [--port N]

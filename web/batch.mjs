@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pelk-cli --batch, run on the page's WebAssembly module: the module holds pelk-cli's own
 // batch mode (cli/mode_batch.cpp), run here under node's WASI on this process's standard
 // input, output and error. The same rows in give the same bytes out, the same messages and

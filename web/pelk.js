@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pelk's page: turns the inputs into calls of the WebAssembly module (calc/ and the band map
 // of pelk-cli, compiled as they are) and its answers into the page. A plain script, not an
 // ES module, so that the page also runs when opened from file://.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How long pelk-cli takes to suggest runs from 0 to 1,000 ft for a 135 ft doublet on every
 # band of Region 2 (160 m to 6 m, each its whole allocation) with a 3 % tolerance on the
 # line, and the same run with one spot frequency a band. Wall time of the whole program,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times pelk-cli --batch on a million generated rows and compares the cost of a whole row
 # (scan, check, calculate, write) with the calculation alone, measured in the same run.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Looks for ordinary inputs whose result line differs when the calculation's steps run in
 // plain 64-bit arithmetic instead of the 80-bit extended format. Such inputs are rare (about
 // two in ten million), so a test of random ordinary inputs cannot show the difference; the

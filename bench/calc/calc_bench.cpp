@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculation alone, with its result line, and the whole batch row of pelk-cli (scan,
 // check, calculate, write), on the same ordinary inputs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One keystroke in an input field (its change handler with the full inward exchange of all
 // four values) and one Compute (inward exchange, calculation, result line, outward
 // exchange), on real widgets of the offscreen platform. Run: form_bench.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Memory over Open and Save As cycles: starts the real program in a private X server, opens
 # and cancels the Open dialog and the Save As dialog CYCLES times (default 100), and prints
 # the program's resident size (VmRSS) every 25 cycles, so that growth per cycle shows.

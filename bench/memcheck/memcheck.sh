@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the real program once under valgrind's memcheck, in a private X server: start-up, a
 # frequency and a length typed, Enter (Compute), then Alt+F4 (exit). Prints valgrind's error
 # summary and every error whose stack passes through Pelk's own code.

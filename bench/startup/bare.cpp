@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for the start-up measurement: the least a Qt Widgets program with a menu bar
 // does before its window is on the screen. Same menus as the program, no form, no settings.
 

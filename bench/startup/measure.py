@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up time and peak memory of two programs, started in turn on one X display.
 
     measure.py [--pairs N] [--format table|tsv] PROGRAM BASELINE

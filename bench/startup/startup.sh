@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up time and peak memory of pelk against a bare Qt window with a menu bar.
 #   bench/startup/startup.sh [--pairs N] [--format table|tsv] [--verbose] [PELK [BARE]]
 # Starts one private virtual X server (Xvfb), runs both programs in turn on it (21 pairs

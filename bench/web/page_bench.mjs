@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web page's figures, as tab-separated "name<TAB>value" lines for bench/perf.sh:
 //   web_raw_bytes, web_gzip_bytes  what the page loads (HTML, CSS, script, module script),
 //                                  as stored and gzip-compressed (-9) file by file

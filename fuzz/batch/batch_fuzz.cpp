@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as one row of pelk-cli --batch (the first byte picks the output format and the
 // default line): the row is skipped or answered with exactly one record, a line that holds
 // no other line end, in valid UTF-8; counts stay consistent; the same row gives the same

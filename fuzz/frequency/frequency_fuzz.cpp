@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text as a frequency: the scan must behave like the C library's decimal reading of the
 // same characters (where the two rules agree), keep the old value when it finds no number,
 // and whatever it finds must go through the calculation and the result line cleanly.

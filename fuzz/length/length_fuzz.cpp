@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text as a length: the check must agree with the C library's decimal reading where the
 // two rules meet, never accept a value it cannot keep, and what it accepts must be written
 // back as a text that the check accepts again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text as the value of --sweep, --bands (a band list, in each region), --margin, --range,
 // --vf, --line-constant, --vf-tolerance or a RUN, chosen by the first byte, in feet or in
 // metres: every parser either refuses with a reason and

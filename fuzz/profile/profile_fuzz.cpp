@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file's text model on any input: a section, a key and a value taken from the
 // front of the input, the rest as the file's text. Reading never fails and what it reads can
 // be written back; a set value reads back (blanks at its ends trimmed); a set changes no line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box in the running program: opened from Help > About Pelk... and acted on as soon
 // as it is open. Its texts and controls, its place next to the main window, its colours (read
 // back from the pixels it paints), every way of closing it and its result, the main window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program started in-process, as main() starts it: the program's resources, AfxWinMain,
 // CPelkApp's InitInstance. The test body runs in place of the message loop with the main

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's keys, menus and command routing with real key events: every entry of the
 // key table typed into the fields does nothing there (text, selection, clipboard and focus
 // stay), keys outside the table still edit, commands find their handlers along view,

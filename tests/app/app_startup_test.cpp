@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program from start to end: the main window as it first shows, the command line
 // ignored, Exit, Close and Alt+F4 without a question, the settings file's edge cases, and
 // "Failed to create empty document." when the main window cannot be made.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program's command line, run for real without a display: --help, -h and --version
 answer on standard output and exit 0 with no window and no settings file; without a display
 the program says so in one line and exits 1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // New, Open and Save in the running program, with real keys and real files: the Save As
 // initial name, zero-byte saves without an added extension, upper-case titles with paths that
 // keep their case, the recent-file list up to the settings file, Open of any file leaving it

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The man page of pelk as a user reads it (rendered by groff): it renders without a warning,
 tells the keyboard as it is, names pelk-cli as the way to every figure without a mouse, and
 has the OPTIONS, ENVIRONMENT and FILES a user looks for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the band map shares with the rest of pelk-cli: lengths in metres converted at the
 // edge, and the line's names.
 #include "bandmap/bandmap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The band plan and the band list: each region's allocations at their edges, and every
 // spelling of a band list read into the ranges it stands for or refused with its reason.
 #include "bandmap/bandplan.h"

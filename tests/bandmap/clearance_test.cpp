@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clearance of a run over a whole band and a tolerance on the line: worked cases done by
 // hand, the claim it rests on (the tuner end's position rises with the frequency but for a
 // small step back at each fold) held against dense sampling of the calculation, and the

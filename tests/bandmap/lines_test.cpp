@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feed lines: the program's two constants kept, the presets' velocity factors, and the
 // readers of a velocity factor, a line constant (feet or metres) and a tolerance.
 #include "bandmap/lines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The band map's picture over whole bands, parsed as XML: the strips agree with the profiles,
 // the suggested intervals sit at their true ends and are all labelled or counted, RUN has its
 // verdict on every band, and what cannot be drawn well is said in a note.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Suggestions over a range of runs: the profiles held against a brute-force scan of the
 // clearance at fine steps, the intervals that reach the margin and their ends, the local
 // bests and the bands that limit them, and the intervals listed apart by the way a run

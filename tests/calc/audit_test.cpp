@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An audit of the text forms and the calculation against a second statement of their rules
 // (tests/calc/reference.h): hand-picked tricky texts, many random texts from a grammar of the
 // same pieces, random 32-bit values for the written forms, and whole result lines of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The current-loop calculation: the worked examples as typed texts and the exact result line,
 // in both forms of the extended arithmetic; the inputs that have no result; and the rules
 // themselves on many random inputs.

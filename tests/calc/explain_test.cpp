@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The explanation of a result: the same values Compute stores, with the working between them,
 // and how far a refused input got.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The software form of the 80-bit extended format against the x87 itself: every operation the
 // calculation uses, on many random operands and on the awkward ones (ties, tiny and huge
 // values, denormals, exact quotients, zeros and infinities). Where long double is not the

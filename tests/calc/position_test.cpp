@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The position rule for any index, and how much of a frequency text the scan uses.
 
 #include "calc/arith.h"

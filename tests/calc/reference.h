@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A second, independent statement of the calculation and its text forms, written straight
 // from the rules the program keeps and built on other means than calc/ (the C library's

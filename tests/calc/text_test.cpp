@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text forms: the result line's fields and lines, the frequency scan, and the length's
 // check and written form. Each row is a typed text (or a value) and the exact text shown.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An audit of pelk-cli's result lines against the library's: many typed-looking and odd input
 // texts through --batch, and texts with white space a batch row cannot hold on the command
 // line. The program's path reaches the test as PELK_CLI.

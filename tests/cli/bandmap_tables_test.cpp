@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The band map's tables: CSV and JSON parsed back and checked against the survey they came
 // from, every figure with its unit in its name, in feet and in metres; the text for people.
 #include "cli/bandmap_tables.h"

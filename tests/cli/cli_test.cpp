@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pelk-cli as a user runs it: the built program with arguments and standard input, its exit
 // code, the words it says on standard error and the shape of what it writes, for every mode;
 // then the cases a table cannot hold (streams, write failures, a memory cap, files).

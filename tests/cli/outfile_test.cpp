@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a whole file: at once or not at all, permissions kept, nothing left behind.
 #include "cli/outfile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built pelk-cli (its path in $PELK_CLI) run by the common process runner.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Random inputs of the calculation, for the audits that hold two answers to each other: texts
 // from a grammar of the pieces the number scans turn on (signs, points, exponent letters,

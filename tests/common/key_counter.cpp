@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/common/key_counter.h"
 
 #include <QKeyEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a built program as a child process with arguments and standard input, and collects
 // what it writes and how it ends; or keeps it running as a co-process that is fed one row at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Readers for what the programs write, so that tests check structure instead of comparing
 // text: XML (an SVG picture) on Qt's QXmlStreamReader, JSON on Qt's QJsonDocument, and CSV

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a test shows the cases where two statements of a rule part: every text quoted so that
 // tabs, NULs and other bytes show, and the first few differences of many cases printed.

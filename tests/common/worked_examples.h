@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The worked examples of the calculation: the texts a user types, the feed line, the stored
 // wavelength count W and loop fraction P as printed, and the exact result line shown. One

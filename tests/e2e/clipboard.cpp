@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads or holds the X clipboard for the end-to-end tests.
 //   e2e-clipboard get        prints the clipboard's text and "<none>" when nobody owns it
 //   e2e-clipboard hold TEXT  takes the clipboard with TEXT, prints "ready", and serves it

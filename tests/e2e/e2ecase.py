@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Base class of the end-to-end test cases. One Session serves every case of a run: the
 accessibility client in this process stays bound to the first session bus it meets."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Harness for the end-to-end tests: a private desktop session and the program running in it.
 
 A Session is one virtual X server (Xvfb on a display it picks itself), one private session

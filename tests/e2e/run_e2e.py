@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs one group of the end-to-end tests: run_e2e.py --program PATH --clipboard PATH GROUP.
 
 GROUP names a module test_GROUP.py beside this file. Exits 77 (reported skipped by CTest)

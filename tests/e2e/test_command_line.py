@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Qt's own command-line options do nothing: the program ignores its whole command line."""
 
 import pyatspi

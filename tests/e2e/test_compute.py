@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The calculation reached through the form: texts typed with real keys, the result line read
 back from the result field."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program's boxes: the length check's message and the About box, each opened and closed
 with real keys and clicks."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Save through the real Save As dialog, and what the settings file keeps of it at exit."""
 
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Keys in the form's fields: the key table's cut, copy, paste and undo keys do nothing there
 (the clipboard and the field stay as they were), while the ordinary editing keys still edit."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The key table with any keyboard layout: the keys are pressed by their place (X keycodes), as
 a user with a Latin, a Cyrillic or a Greek layout presses them, and each must do what it does
 with the US layout."""

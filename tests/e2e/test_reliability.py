@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program against what else may sit in its configuration folder: Qt's file dialogs keep
 nothing there (and a pipe where Qt's own state file would be stops nothing), a folder the
 program has to make is private, and a lock that another program holds does not keep the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The settings file under faults: whatever state the file or its folder is in, the program
 starts, shows its window, ends with code 0 and leaves the file as whole as it found it."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up and exit of the program: the window as it first shows, and every way out."""
 
 import os

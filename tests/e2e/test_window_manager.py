@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program under a real window manager (openbox): where the focus goes after "Please enter
 a number." when the window manager activates the main window again, and the start-up show
 state as the window manager sees it."""

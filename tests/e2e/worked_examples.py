@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The worked examples of the calculation, read from tests/common/worked_examples.h: the one
 table that the calculation's, the form's and these tests' rows come from."""
 

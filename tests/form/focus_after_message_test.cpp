@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the focus is after "Please enter a number.", with the form inside a real frame window,
 // the real message box, and the main window activated again the way a window manager does it:
 // only once the box has gone and the handler that showed it has returned. Whatever caused the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A calculator form in a plain top-level window, with the program's form template and the
 // strings the form shows, and message boxes recorded instead of shown. Used by the form's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator form in a window of its own, for trying it by hand before the main window
 // exists: the program's own resources, real message boxes and the dialog keyboard. Not
 // installed. With --grab FILE it writes a picture of the window to FILE and quits; with

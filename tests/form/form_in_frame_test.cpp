@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form as the pane of a real frame window with the program's resources: the frame's key
 // table comes first (its edit keys do nothing in the fields), then the form's dialog keys,
 // and File > Compute reaches the form through the frame.

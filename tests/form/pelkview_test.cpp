@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator form with real widgets and real key events: what the user types, what the
 // fields read afterwards, which messages appear and where the focus goes. Some cases send each
 // key where the keyboard focus is, as a user's keys go, so that a message that moves the focus

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data exchange and the dialog keyboard on a form built from a small template of its own:
 // radio groups, the notification lockout, stopping at a rejected control, failures of other
 // kinds, and which command Enter gives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for the file tests: a scratch folder per test, whole-file reads and writes, and
 // running a piece of a test in a child process (as an unprivileged user, or with a small

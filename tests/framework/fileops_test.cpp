@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file side of New, Open and Save: paths and titles, the recent-file list, the Save As
 // initial name, and every message row of Open and Save reached through a real failure of
 // the file system wherever this machine can make one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-document template, the document and the frame window with real widgets: New
 // and its reuse, the frame's title, the route of a command (view, document, template, frame,
 // application), silent dropping, menu items enabled by handlers, the key table, F1 in modal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file's text model: what it reads and how it edits, line by line.
 
 #include <optional>

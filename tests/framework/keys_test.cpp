@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys as the key preprocessing sees them: Qt keys turned into virtual-key codes with the
 // exact modifier state, and key tables matched the classic way.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real message boxes and dialog boxes, answered by the test as soon as they are open: icons,
 // buttons and results, caption and owner, the dialog colours, and a modal dialog's commands.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message tables and the short route of a view: first match, own table before the base's,
 // declining handlers passing the command on to the next target (never to the base's table
 // of the same target), update queries, handler probes, and commands nobody handles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings-file service under faults: damaged files, folders that cannot be written, a
 // full disk, a crash in the middle of a write, and several copies writing at once. In every
 // case nothing is lost: the old file stays whole or the new one is whole.

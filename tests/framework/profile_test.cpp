@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings-file service on a healthy file system: where the file lives, what a write
 // leaves in it, what it keeps, and what a read gives back.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run-time classes: descriptors with their names, schema and base chain, the list of known
 // classes, creation by class, and a class without a descriptor of its own answering with
 // its base's.

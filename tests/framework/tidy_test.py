@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Code that the framework keeps once, and guards that can no longer fire, stay gone: a copy
 that comes back would drift from the first one.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: its names, the settings file read at start-up and written at
 // exit by the classic rules, the start-up show command, the message box's caption and owner,
 // the file prompt, and whole runs through AfxWinMain (normal exit, a first document that

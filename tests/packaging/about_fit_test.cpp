@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box's texts drawn in the font that stands in for its template font: every line
 // fits the width the template gives it, and every control lies inside the box.
 

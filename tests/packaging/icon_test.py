@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The committed icon files against their description and against res/make_icon.py.
 
 usage: icon_test.py SOURCE_DIR

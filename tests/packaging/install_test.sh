@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs Pelk the way a desktop gets it, and as the two Debian packages, and checks what
 # arrives.
 #   install_test.sh install BUILD SOURCE RELEASE DATE SANITIZE [MISSING_TARGET...]

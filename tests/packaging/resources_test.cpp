@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resource tables as the framework finds them by number, and the version block.
 
 #include <gtest/gtest.h>

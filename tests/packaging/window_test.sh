@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed pelk's window carries the class its desktop entry names (StartupWMClass), so
 # that docks and task bars match the running window to the entry and its icon.
 #   window_test.sh BUILD [MISSING_TARGET...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // web/batch.mjs against pelk-cli --batch: the same rows in, the same bytes out, the same
 // message and exit status; and the page's own requests against the same calculation.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's requests answered by the module and by the same C++ built for the host under
 // the address and undefined-behaviour sanitizers (tests/web/page_native.cpp): random
 // requests, the same answers, and nothing the sanitizers object to.

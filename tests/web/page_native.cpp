@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's requests (web/wasm/page.h) answered by the same code built for the host, with
 // the sanitizers in the test: one request a line on standard input, "calculate<TAB>fields"
 // or "bandmap<TAB>fields", each answer followed by a NUL byte on standard output (an answer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page in a real browser: the system's Chromium, headless, driven by puppeteer-core, the
 // page opened from file:// as a user opens a downloaded copy. Keys are typed as keys, so
 // the keyboard path is the one a user takes.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The web page's tests: builds the page (scripts/web.sh --build), installs the test tools
 # from tests/web/package-lock.json, then runs the harness against pelk-cli --batch, the
 # module's tangent against pelk-cli's, the page's C++ built for the host under the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the web tests share: where things are, the worked examples read from the one table
 // in tests/common/worked_examples.h, the module loaded in node, and a seeded random source.
 

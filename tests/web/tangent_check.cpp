@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module's tangent is its C library's (wasi-libc), not pelk-cli's (glibc), and the two
 // differ in the last bit for about one argument in 24. This check shows that the difference
 // never reaches the loop fraction P, the 32-bit value that the tangent feeds: built once for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module's tangent against pelk-cli's: tests/web/tangent_check.cpp built for the host and
 // for wasm32-wasi, run over every wavelength count a run can reach; the loop fractions must
 // hash the same block by block. The negative counts (only a negative frequency or length

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WebAssembly module of the page and of web/batch.mjs: calc/, bandmap/ and pelk-cli's
 // batch mode, compiled as they are, behind a handful of exported functions.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's two requests: the calculator and the band map. The figures, the checks of the
 // inputs and their messages come from calc/, bandmap/ and pelk-cli's own code; this file
 // only reads the request's fields and puts the answer together.

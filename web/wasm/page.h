@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the page asks of the calculation, as texts in and one JSON object out.
 //
