@@ -10,8 +10,8 @@
 # The page is one folder of plain files: index.html, pelk.css, pelk.js, pelk-wasm.js (the
 # module's bytes, compressed, so that the page works from file:// as well) and pelk.wasm
 # (the module itself, for web/batch.mjs). The module is calc/, bandmap/ and report/ (with
-# pelk-cli's batch mode), compiled as they are by clang for wasm32-wasi, in the software form of the extended
-# arithmetic.
+# pelk-cli's batch mode), compiled as they are by clang for wasm32-wasi (the CMake preset
+# "web"), in the software form of the extended arithmetic.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,7 +21,7 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --build) serve=0; shift ;;
         --port) port=$2; shift 2 ;;
-        -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "web.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -29,31 +29,17 @@ done
 bash scripts/deps.sh --web
 
 out=build/web
-obj=build/web-obj
-mkdir -p "$out" "$obj"
+mkdir -p "$out"
 
-cxx=clang++-19
-# Whole-program optimisation for size: the page's bytes on the wire are most of its start.
-flags=(--target=wasm32-wasi -std=c++20 -Oz -flto -fno-exceptions
-       -Wall -Wextra -Wpedantic -Werror -ffp-contract=off -fno-fast-math
-       -DPELK_SOFT_EXTENDED=1 -isystem web/wasm/include -I .)
-# What pelk-cli and the page both say (report/, with the batch mode); none of cli/.
-sources=(calc/*.cpp bandmap/*.cpp report/*.cpp web/wasm/*.cpp)
-
-objects=()
-pids=()
-for src in "${sources[@]}"; do
-    o="$obj/$(echo "$src" | tr / _).o"
-    objects+=("$o")
-    "$cxx" "${flags[@]}" -c "$src" -o "$o" &
-    pids+=($!)
-done
-status=0
-for pid in "${pids[@]}"; do wait "$pid" || status=1; done
-[ "$status" -eq 0 ] || { echo "web.sh: compiling the module failed" >&2; exit 1; }
-
-"$cxx" --target=wasm32-wasi -mexec-model=reactor -Oz -flto "${objects[@]}" -o "$out/pelk.wasm" \
-    -Wl,--strip-all
+# The module: the "web" preset builds calc/, bandmap/, report/ and web/ with the same CMake
+# files as every other build (cmake/wasm32-wasi.cmake), to build/wasm/web/pelk.wasm.
+if ! log=$( { [ -f build/wasm/CMakeCache.txt ] || cmake --preset web; } 2>&1 &&
+            cmake --build --preset web -j "${PELK_JOBS:-6}" 2>&1); then
+    printf '%s\n' "$log" >&2
+    echo "web.sh: building the module failed (cmake --preset web)" >&2
+    exit 1
+fi
+cp build/wasm/web/pelk.wasm "$out/pelk.wasm"
 
 cp web/index.html web/pelk.css web/pelk.js "$out/"
 # The module's bytes inside a script: a page opened from file:// may not fetch a file

@@ -6,21 +6,25 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
-import { mkdirSync, readdirSync } from "node:fs";
+import { existsSync } from "node:fs";
 import path from "node:path";
 import { root, loadModule, random } from "./support.mjs";
 
-const out = path.join(root, "build", "web-test");
+// The "web-native" preset: the same CMake libraries as the module's, for the host, under the
+// address and undefined-behaviour sanitizers.
+const nativeProgram = path.join(root, "build", "web-test", "tests", "web", "page_native");
+
+function cmake(...args) {
+    try {
+        execFileSync("cmake", args, { cwd: root, stdio: "pipe" });
+    } catch (error) {
+        throw new Error(`cmake ${args.join(" ")} failed:\n${error.stdout}${error.stderr}`);
+    }
+}
 
 function build() {
-    mkdirSync(out, { recursive: true });
-    const calc = readdirSync(path.join(root, "calc")).filter((f) => f.endsWith(".cpp")).map((f) => `calc/${f}`);
-    const bandmap = readdirSync(path.join(root, "bandmap")).filter((f) => f.endsWith(".cpp")).map((f) => `bandmap/${f}`);
-    const report = readdirSync(path.join(root, "report")).filter((f) => f.endsWith(".cpp")).map((f) => `report/${f}`);
-    const sources = [...calc, ...bandmap, ...report, "web/wasm/page.cpp", "tests/web/page_native.cpp"];
-    execFileSync("g++", ["-std=c++20", "-O1", "-g", "-Wall", "-Wextra", "-Wpedantic", "-Werror",
-        "-ffp-contract=off", "-fno-fast-math", "-fsanitize=address,undefined", "-fno-sanitize-recover=undefined",
-        "-I", ".", ...sources, "-o", path.join(out, "page_native")], { cwd: root });
+    if (!existsSync(path.join(root, "build", "web-test", "CMakeCache.txt"))) cmake("--preset", "web-native");
+    cmake("--build", "--preset", "web-native", "-j", process.env.PELK_JOBS ?? "6", "--target", "page_native");
 }
 
 function requests(count, seed) {
@@ -57,7 +61,7 @@ test("random requests: the host build under the sanitizers answers as the module
     build();
     const ask = loadModule();
     const lines = requests(1200, 5);
-    const native = spawnSync(path.join(out, "page_native"), {
+    const native = spawnSync(nativeProgram, {
         input: lines.map((l) => l.join("\t")).join("\n") + "\n",
         maxBuffer: 1 << 28,
         env: { ...process.env, ASAN_OPTIONS: "detect_leaks=1:abort_on_error=1", UBSAN_OPTIONS: "halt_on_error=1" },
