@@ -202,7 +202,18 @@ std::string Csv(const Table& table) {
     return out;
 }
 
-void JsonRows(std::string& out, const Table& table, std::string_view indent) {
+// Figures as JSON numbers, or as the texts they are printed as (their decimals kept).
+enum class Figures : std::uint8_t { Numbers, Texts };
+
+void Figure(JsonObject& object, std::string_view name, const std::string& text, Figures figures) {
+    if (figures == Figures::Numbers) {
+        object.Raw(name, text);
+    } else {
+        object.String(name, text);
+    }
+}
+
+void JsonRows(std::string& out, const Table& table, std::string_view indent, Figures figures) {
     out += '[';
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         out += r > 0 ? ",\n" : "\n";
@@ -211,7 +222,7 @@ void JsonRows(std::string& out, const Table& table, std::string_view indent) {
         JsonObject row(out);
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
             if (table.columns[c].number) {
-                row.Raw(table.columns[c].key, table.rows[r][c]);
+                Figure(row, table.columns[c].key, table.rows[r][c], figures);
             } else {
                 row.String(table.columns[c].key, table.rows[r][c]);
             }
@@ -225,31 +236,31 @@ void JsonRows(std::string& out, const Table& table, std::string_view indent) {
     out += ']';
 }
 
-std::string Json(const bandmap::Survey& survey, const bandmap::Units& units) {
+std::string Json(const bandmap::Survey& survey, const bandmap::Units& units, Figures figures) {
     const bandmap::SurveyInput& input = survey.input;
     const int d = units.Decimals();
     std::string out;
     JsonObject map(out, {"{\n  ", ",\n  ", "\n}\n"});
-    map.Raw(Key("run_", units), Fixed(units.Show(input.runFeet), d));
-    map.Raw(Key("length_", units), Fixed(units.Show(input.dipoleFeet), d));
+    Figure(map, Key("run_", units), Fixed(units.Show(input.runFeet), d), figures);
+    Figure(map, Key("length_", units), Fixed(units.Show(input.dipoleFeet), d), figures);
     map.String("line", input.lineName);
     map.String("line_label", input.lineLabel);
-    map.Raw("velocity_factor", Fixed(input.line.VelocityFactor(), kFactorDecimals));
-    map.Raw(Key("line_constant_", units, "_mhz"),
-            Fixed(ShownConstant(input.line.nominal, units), 2));
-    map.Raw("vf_tolerance_percent", Shortest(input.line.tolerance * 100.0));
-    map.Raw("region", std::to_string(static_cast<int>(input.region)));
-    map.Raw("margin_wl", Shortest(input.margin));
-    JsonRows(map.Member("bands"), BandTable(survey, units), "  ");
+    Figure(map, "velocity_factor", Fixed(input.line.VelocityFactor(), kFactorDecimals), figures);
+    Figure(map, Key("line_constant_", units, "_mhz"),
+           Fixed(ShownConstant(input.line.nominal, units), 2), figures);
+    Figure(map, "vf_tolerance_percent", Shortest(input.line.tolerance * 100.0), figures);
+    Figure(map, "region", std::to_string(static_cast<int>(input.region)), figures);
+    Figure(map, "margin_wl", Shortest(input.margin), figures);
+    JsonRows(map.Member("bands"), BandTable(survey, units), "  ", figures);
     if (input.suggest) {
         const bandmap::Suggestions& s = survey.suggestions;
         JsonObject suggest(map.Member("suggest"), {"{\n    ", ",\n    ", "\n  }"});
-        suggest.Raw(Key("from_", units), Fixed(units.Show(input.rangeFrom), d));
-        suggest.Raw(Key("to_", units), Fixed(units.Show(input.rangeTo), d));
+        Figure(suggest, Key("from_", units), Fixed(units.Show(input.rangeFrom), d), figures);
+        Figure(suggest, Key("to_", units), Fixed(units.Show(input.rangeTo), d), figures);
         suggest.Bool("reached", s.Reached());
         JsonRows(suggest.Member("intervals"), IntervalTable(survey, Listing(s), units, false),
-                 "    ");
-        JsonRows(suggest.Member("best"), BestTable(survey, units), "    ");
+                 "    ", figures);
+        JsonRows(suggest.Member("best"), BestTable(survey, units), "    ", figures);
         suggest.Close();
     }
     map.Close();
@@ -333,9 +344,13 @@ std::string WriteBandMap(const bandmap::Survey& survey, const bandmap::Units& un
                        ? IntervalTable(survey, Listing(survey.suggestions), units, false)
                        : BandTable(survey, units));
     case OutputFormat::Json:
-        return Json(survey, units);
+        return Json(survey, units, Figures::Numbers);
     }
     return TextReport(survey, units);
+}
+
+std::string WriteBandMapShown(const bandmap::Survey& survey, const bandmap::Units& units) {
+    return Json(survey, units, Figures::Texts);
 }
 
 } // namespace pelk::report

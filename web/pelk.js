@@ -3,7 +3,7 @@
 // of pelk-cli, compiled as they are) and its answers into the page. A plain script, not an
 // ES module, so that the page also runs when opened from file://.
 //
-// Data flows: the fields -> a request text (fields separated by tabs) -> the module ->
+// Data flows: the fields -> a request (one JSON object of named texts) -> the module ->
 // one JSON answer -> the table, the result line, the picture and the verdicts.
 "use strict";
 
@@ -39,16 +39,15 @@
     const encoder = new TextEncoder();
     const decoder = new TextDecoder();
 
-    // Numbers in an answer are kept as the module wrote them ("100.0", "0.0625"), since the
-    // decimals shown are part of the figure.
+    // A request is one object of named texts (null: not given); the answer comes back with
+    // real JSON types, the figures to show as the texts pelk-cli prints (web/wasm/page.h).
     function ask(operation, fields) {
-        const request = encoder.encode(fields.join("\t"));
+        const request = encoder.encode(JSON.stringify(fields));
         const at = pelk.pelk_input(request.length);
         new Uint8Array(pelk.memory.buffer, at, request.length).set(request);
         const size = pelk[operation](request.length);
         const text = decoder.decode(new Uint8Array(pelk.memory.buffer, pelk.pelk_output(), size));
-        return JSON.parse(text, (key, value, context) =>
-            typeof value === "number" ? (context?.source ?? String(value)) : value);
+        return JSON.parse(text);
     }
 
     // A decimal comma is read as a decimal point: "7,15" is 7.15. Only a text with one comma
@@ -117,7 +116,7 @@
     // The region's bands, each a check box and a field for a segment or a frequency; the
     // bands and segments chosen before stay chosen where the region has them.
     function buildBandList(chosen, segments) {
-        const answer = ask("pelk_bands", [$("region").value]);
+        const answer = ask("pelk_bands", { region: $("region").value });
         const list = $("band-list");
         list.replaceChildren();
         bandNames = answer.bands.map((band) => band.name);
@@ -171,13 +170,13 @@
         const unit = $("unit").value;
         const frequencyText = $("frequency").value;
         const lengthText = $("length").value;
-        const answer = ask("pelk_calculate", [
-            decimalText(frequencyText),
-            decimalText(lengthText),
+        const answer = ask("pelk_calculate", {
+            frequency: decimalText(frequencyText),
+            length: decimalText(lengthText),
             unit,
-            lineChoice(),
-            decimalText($("vf").value),
-        ]);
+            line: lineChoice(),
+            vf: decimalText($("vf").value),
+        });
         saveInputs();
         for (const id of ["frequency", "length", "vf"]) $(id).removeAttribute("aria-invalid");
         if (answer.verdict !== "ok") {
@@ -220,19 +219,19 @@
     function updateMap() {
         const unit = $("unit").value;
         saveInputs();
-        const answer = ask("pelk_bandmap", [
-            decimalText($("run").value),
-            decimalText($("length").value),
+        const answer = ask("pelk_bandmap", {
+            run: decimalText($("run").value),
+            length: decimalText($("length").value),
             unit,
-            lineChoice(),
-            decimalText($("vf").value),
-            $("tolerance").value,
-            $("margin").value,
-            $("region").value,
-            bandList(),
-            decimalText($("from").value),
-            decimalText($("to").value),
-        ]);
+            line: lineChoice(),
+            vf: decimalText($("vf").value),
+            tolerance: $("tolerance").value || null, // "none"
+            margin: $("margin").value,
+            region: $("region").value,
+            bands: bandList(),
+            from: decimalText($("from").value),
+            to: decimalText($("to").value),
+        });
         if (answer.verdict !== "ok") {
             $("map-message").textContent = answer.message;
             $("map-result").hidden = true;
@@ -240,8 +239,9 @@
             return answer;
         }
         $("map-message").textContent = "";
-        // The report is pelk-cli --feedline --suggest --format json, word for word.
-        const report = answer.report;
+        // The report is pelk-cli --feedline --suggest --format json, word for word; what is
+        // shown of it comes from its printed figures.
+        const report = answer.shown;
         const u = unit === "m" ? "m" : "ft";
         const picture = new DOMParser().parseFromString(answer.svg, "image/svg+xml").documentElement;
         const width = picture.getAttribute("width");
@@ -273,6 +273,7 @@
             : `A run of ${runText}: ${notOk.map((b) => `${b.verdict} on ${b.band}`).join(", ")}.`;
 
         const suggest = report.suggest;
+        const reached = answer.report.suggest.reached;
         const range = `${suggest[`from_${u}`]} to ${suggest[`to_${u}`]} ${u}`;
         const list = $("runs");
         list.replaceChildren();
@@ -281,7 +282,7 @@
             li.textContent = text;
             list.append(li);
         };
-        if (suggest.reached === "true") {
+        if (reached) {
             const shown = suggest.intervals.slice(0, 12);
             for (const item of shown) {
                 const change = item[`change_${u}`];
