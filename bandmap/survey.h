@@ -62,6 +62,9 @@ struct Survey {
 // Anything but Ok (the first band without a result decides) leaves `survey` untouched.
 calc::Outcome MakeSurvey(const SurveyInput& input, Survey& survey);
 
+// The labels of the bands that limit a best run, in the survey's order.
+std::vector<std::string> LimitingBands(const Survey& survey, const BestRun& best);
+
 // An interval's ends as shown with `decimals` places, in feet or, with `metres`, in metres:
 // the first shown value at or above `from` and the last at or below `to`, so that a run typed
 // as shown lies inside; both the middle, rounded, when no shown value lies inside.

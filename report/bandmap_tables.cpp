@@ -43,10 +43,6 @@ std::string Head(std::string_view stem, const bandmap::Units& units) {
     return head;
 }
 
-std::string BandName(const bandmap::MapBand& band) {
-    return band.Named() ? band.name + " m" : band.name + " MHz";
-}
-
 // The line constant in the shown units: ft x MHz or m x MHz.
 double ShownConstant(double feetConstant, const bandmap::Units& units) {
     return units.Show(feetConstant);
@@ -73,7 +69,7 @@ Table BandTable(const bandmap::Survey& survey, const bandmap::Units& units) {
     for (const bandmap::BandFinding& band : survey.bands) {
         const bandmap::Clearance& c = band.clearance;
         table.rows.push_back({
-            BandName(band.band),
+            bandmap::BandLabel(band.band),
             bandmap::text::ShortMhz(band.band.range.fromMhz),
             bandmap::text::ShortMhz(band.band.range.toMhz),
             Fixed(c.wavelengths, kFractionDecimals),
@@ -142,13 +138,14 @@ Table IntervalTable(const bandmap::Survey& survey, const std::vector<Listed>& li
     return table;
 }
 
+// "30 m, 10 m".
 std::string Limiting(const bandmap::Survey& survey, const bandmap::BestRun& best) {
     std::string names;
-    for (std::size_t b : best.limiting) {
+    for (const std::string& name : bandmap::LimitingBands(survey, best)) {
         if (!names.empty()) {
             names += ", ";
         }
-        names += BandName(survey.bands[b].band);
+        names += name;
     }
     return names;
 }

@@ -227,7 +227,7 @@ std::string BandMap(std::string_view json) {
     answer.String("verdict", "ok");
     answer.Raw("report", report::WriteBandMap(survey, texts.units, report::OutputFormat::Json));
     answer.Raw("shown", report::WriteBandMapShown(survey, texts.units));
-    answer.String("svg", bandmap::SurveySvg(survey, texts.units.metres));
+    answer.String("svg", bandmap::SurveySvg(survey, texts.units));
     answer.Close();
     return out;
 }
