@@ -220,7 +220,8 @@ TEST(Picture, IntervalsAtTheirTrueEndsAllLabelledOrCounted) {
     std::map<double, std::vector<std::pair<double, double>>> byRow;
     for (const XmlNode* label : labels) {
         byRow[label->Number("y")].push_back(
-            {label->Number("x"), label->Number("x") + 6.2 * label->AllText().size()});
+            {label->Number("x"),
+             label->Number("x") + 6.2 * static_cast<double>(label->AllText().size())});
     }
     for (auto& [y, spans] : byRow) {
         std::sort(spans.begin(), spans.end());
