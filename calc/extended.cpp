@@ -461,11 +461,6 @@ bool SoftExtended::IsNaN() const {
     return Unpack(m_bits).kind == Kind::NaN;
 }
 
-bool SoftExtended::IsFinite() const {
-    const Kind k = Unpack(m_bits).kind;
-    return k == Kind::Zero || k == Kind::Finite;
-}
-
 SoftExtended operator+(SoftExtended a, SoftExtended b) {
     return Add(Unpack(a.m_bits), Unpack(b.m_bits));
 }

@@ -30,7 +30,6 @@ public:
     double ToDouble() const; // one rounding, to nearest even, with double denormals
 
     bool IsNaN() const;
-    bool IsFinite() const;
 
     friend SoftExtended operator+(SoftExtended a, SoftExtended b);
     friend SoftExtended operator-(SoftExtended a, SoftExtended b);
