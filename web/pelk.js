@@ -109,7 +109,8 @@
         for (const id of ["unit", "margin", "tolerance", "region"]) {
             if ([...$(id).options].some((o) => o.value === inputs[id])) $(id).value = inputs[id];
         }
-        const line = document.querySelector(`input[name="line"][value="${CSS.escape(String(inputs.line))}"]`);
+        const line = document.querySelector(
+            `input[name="line"][value="${CSS.escape(String(inputs.line))}"]`);
         if (line) line.checked = true;
     }
 
@@ -137,7 +138,8 @@
             segment.spellcheck = false;
             segment.placeholder = `${band.from_mhz}-${band.to_mhz}`;
             segment.value = typeof segments[band.name] === "string" ? segments[band.name] : "";
-            segment.setAttribute("aria-label", `${band.name} m segment or frequency, MHz (${band.from_mhz} to ${band.to_mhz})`);
+            segment.setAttribute("aria-label",
+                `${band.name} m segment or frequency, MHz (${band.from_mhz} to ${band.to_mhz})`);
             segment.setAttribute("aria-describedby", "segment-hint");
             row.append(label, segment);
             list.append(row);
@@ -147,7 +149,8 @@
     // The band list as pelk-cli --bands takes it: "80,40:7.0-7.1,20:14.03".
     function bandList() {
         return bandNames.filter((name) => $(`band-${name}`).checked).map((name) => {
-            const segment = $(`segment-${name}`).value.trim().replaceAll(",", ".").replaceAll(" ", "");
+            const segment =
+                $(`segment-${name}`).value.trim().replaceAll(",", ".").replaceAll(" ", "");
             return segment ? `${name}:${segment}` : name;
         }).join(",");
     }
@@ -163,7 +166,9 @@
     function syncLine() {
         const own = lineChoice() === "vf";
         $("vf").disabled = !own;
-        for (const el of document.querySelectorAll(".length-unit")) el.textContent = unitWord($("unit").value);
+        for (const el of document.querySelectorAll(".length-unit")) {
+            el.textContent = unitWord($("unit").value);
+        }
     }
 
     function compute() {
@@ -208,7 +213,8 @@
             row.insertCell().textContent = i < answer.vmax.length ? answer.vmax[i] : "";
         });
         $("wavelength").textContent =
-            `One wavelength on this line: ${answer.wavelength} ${u} (line constant ${answer.constant}).`;
+            `One wavelength on this line: ${answer.wavelength} ${u} ` +
+            `(line constant ${answer.constant}).`;
         $("result-line").textContent = answer.line;
         $("result").hidden = false;
         $("announce").textContent =
@@ -243,7 +249,8 @@
         // shown of it comes from its printed figures.
         const report = answer.shown;
         const u = unit === "m" ? "m" : "ft";
-        const picture = new DOMParser().parseFromString(answer.svg, "image/svg+xml").documentElement;
+        const picture =
+            new DOMParser().parseFromString(answer.svg, "image/svg+xml").documentElement;
         const width = picture.getAttribute("width");
         const height = picture.getAttribute("height");
         picture.setAttribute("viewBox", `0 0 ${width} ${height}`);
@@ -260,8 +267,10 @@
         body.replaceChildren();
         for (const band of report.bands) {
             const row = body.insertRow();
-            const range = band.from_mhz === band.to_mhz ? band.from_mhz : `${band.from_mhz}-${band.to_mhz}`;
-            const cells = [band.band, range, band.clearance_wl, band[`clearance_${u}`], band[`margin_${u}`],
+            const range =
+                band.from_mhz === band.to_mhz ? band.from_mhz : `${band.from_mhz}-${band.to_mhz}`;
+            const cells = [band.band, range, band.clearance_wl, band[`clearance_${u}`],
+                band[`margin_${u}`],
                 band.worst_mhz, `${band.nearest_max} at ${band[`max_${u}`]}`, band.verdict];
             for (const text of cells) row.insertCell().textContent = text;
             row.cells[7].className = band.verdict === "ok" ? "ok" : "near";
@@ -287,16 +296,23 @@
             for (const item of shown) {
                 const change = item[`change_${u}`];
                 add(`${item[`from_${u}`]} to ${item[`to_${u}`]} ${u}, ${item.direction} ` +
-                    `(width ${item[`width_${u}`]}, change ${change.startsWith("-") ? "" : "+"}${change}; ` +
-                    `best ${item[`best_run_${u}`]} ${u}, clearing by ${item.best_clearance_wl} wl)`);
+                    `(width ${item[`width_${u}`]}, ` +
+                    `change ${change.startsWith("-") ? "" : "+"}${change}; ` +
+                    `best ${item[`best_run_${u}`]} ${u}, ` +
+                    `clearing by ${item.best_clearance_wl} wl)`);
             }
-            $("runs-summary").textContent = `${suggest.intervals.length} from ${range}, nearest first` +
-                (shown.length < suggest.intervals.length ? `; the first ${shown.length} are listed.` : ".");
+            $("runs-summary").textContent =
+                `${suggest.intervals.length} from ${range}, nearest first` +
+                (shown.length < suggest.intervals.length
+                    ? `; the first ${shown.length} are listed.`
+                    : ".");
         } else {
             for (const item of suggest.best) {
-                add(`${item[`run_${u}`]} ${u}: clears by ${item.clearance_wl} wl, limited by ${item.limited_by}`);
+                add(`${item[`run_${u}`]} ${u}: clears by ${item.clearance_wl} wl, ` +
+                    `limited by ${item.limited_by}`);
             }
-            $("runs-summary").textContent = `No run from ${range} clears every chosen band by the margin.` +
+            $("runs-summary").textContent =
+                `No run from ${range} clears every chosen band by the margin.` +
                 (suggest.best.length ? " The runs with the best clearance there is:" : "");
         }
         $("map-result").hidden = false;
@@ -342,7 +358,8 @@
         }
         $("region").addEventListener("change", () => {
             const chosen = bandNames.filter((name) => $(`band-${name}`).checked);
-            const segments = Object.fromEntries(bandNames.map((name) => [name, $(`segment-${name}`).value]));
+            const segments = Object.fromEntries(
+                bandNames.map((name) => [name, $(`segment-${name}`).value]));
             buildBandList(chosen, segments);
         });
         $("map").addEventListener("submit", (event) => event.preventDefault());
