@@ -38,23 +38,11 @@ int Run(int argc, char** argv) {
     CLI::App app;
     Options options;
     AddOptions(app, options);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        return WriteOutAndExit(HelpText(app));
-    } catch (const CLI::CallForAllHelp&) {
-        return WriteOutAndExit(HelpText(app));
-    } catch (const CLI::CallForVersion& e) {
-        return WriteOutAndExit(std::string(e.what()) + "\n");
-    } catch (const CLI::ExcludesError& e) {
-        return UsageError(std::string(e.what()) + "; " + std::string(kOneMode));
-    } catch (const CLI::RequiresError& e) {
-        return UsageError(std::string(e.what()) + "; " + std::string(kOneMode));
-    } catch (const CLI::ParseError& e) {
-        return UsageError(e.what());
+    int exitCode = kExitUsage;
+    if (!ParseCommandLine(app, options, argc, argv, exitCode)) {
+        return exitCode;
     }
     Chosen chosen;
-    int exitCode = kExitUsage;
     if (!ChooseMode(options, chosen, exitCode)) {
         return exitCode;
     }
