@@ -15,26 +15,39 @@
 namespace pelk::cli {
 namespace {
 
-// Computes every row and writes the table; a refused row is shown in the table and reported
-// once on standard error.
+// Computes every row and writes the table; refused rows are shown in the table and reported
+// once on standard error, naming the first of them by its frequency, as --batch names its
+// line.
 int RunRows(Records& records, std::string_view what) {
-    std::string_view refusal;
+    const Record* first = nullptr;
+    std::size_t refused = 0;
     for (Record& row : records.rows) {
         row.result = ComputeTyped(row.frequencyText, row.lengthText, row.line);
-        if (row.result.verdict != Verdict::Ok && refusal.empty()) {
-            refusal = VerdictText(row.result.verdict);
+        if (row.result.verdict != Verdict::Ok) {
+            ++refused;
+            if (first == nullptr) {
+                first = &row;
+            }
         }
     }
     if (!WriteOut(WriteRecords(records))) {
         return kExitRefused;
     }
-    if (!refusal.empty()) {
-        return Refuse(std::string(what) + " length " +
-                          bandmap::Quote(records.rows.front().lengthText) +
-                          ": some rows have no result",
-                      refusal);
+    if (first == nullptr) {
+        return kExitOk;
     }
-    return kExitOk;
+    std::string reason = std::to_string(refused) + " of " + std::to_string(records.rows.size()) +
+                         " rows have no result, the first at ";
+    if (!first->band.empty()) {
+        reason += first->band + ", ";
+    }
+    reason += "frequency " + bandmap::Quote(first->frequencyText);
+    if (first->result.verdict == Verdict::OutOfRange) {
+        reason += ", length " + bandmap::Quote(first->lengthText);
+    }
+    reason += ": ";
+    reason += VerdictText(first->result.verdict);
+    return Refuse(what, reason);
 }
 
 } // namespace
@@ -51,7 +64,7 @@ int RunBands(const Options& options, const Chosen& chosen) {
     for (const bandmap::Band& band : bandmap::kBands) {
         records.rows.push_back({bandmap::BandLabel(band), band.mhzText, length, chosen.line, {}});
     }
-    return RunRows(records, "--bands");
+    return RunRows(records, "--bands " + bandmap::Quote(length));
 }
 
 int RunSweep(const Options& options, const Chosen& chosen) {
@@ -77,7 +90,7 @@ int RunSweep(const Options& options, const Chosen& chosen) {
     for (const std::string& text : texts) {
         records.rows.push_back({"", text, length, chosen.line, {}});
     }
-    return RunRows(records, "--sweep");
+    return RunRows(records, "--sweep " + bandmap::Quote(range));
 }
 
 } // namespace pelk::cli

@@ -295,6 +295,12 @@ const std::vector<Case>& Cases() {
          kUsage,
          {"--bands needs LENGTH", kSeeHelp},
          Nothing()},
+        {"bands_rows_without_result",
+         {"--bands", "3e9"},
+         kRefused,
+         {"pelk-cli: --bands \"3e9\": 8 of 10 rows have no result, the first at 60 m, frequency "
+          "\"5.350\", length \"3e9\": The frequency or length is out of range."},
+         TextWith("60 m    5.350  error: The frequency or length is out of range.", 12)},
         {"bands_bad_length",
          {"--bands", "40,20"},
          kRefused,
@@ -326,7 +332,8 @@ const std::vector<Case>& Cases() {
         {"sweep_row_without_result",
          {"--sweep", "0:1:1", "135", "--format", "json"},
          kRefused,
-         {"some rows have no result", "Please enter a frequency."},
+         {"pelk-cli: --sweep \"0:1:1\": 1 of 2 rows have no result, the first at frequency "
+          "\"0\": Please enter a frequency."},
          JsonWith("rows")},
         {"sweep_zero_step",
          {"--sweep", "7:7.3:0", "135"},
