@@ -55,22 +55,58 @@ std::vector<std::string> Choices(const std::string& name) {
     return {};
 }
 
-// The first part of a description, without the characters the shells' quoting and zsh's
-// option specs reserve.
+// The description's first sentence without its asides in parentheses, cut at a comma or a
+// blank to a line's length; without brackets, which zsh's option specs reserve.
 std::string Summary(const std::string& description) {
+    constexpr std::size_t kWidth = 60;
     std::string out;
-    for (const char c : description) {
-        if (c == '.' || c == ':' || c == ';' || c == '(' || c == ',') {
-            break;
-        }
-        if (c == '[' || c == ']' || c == '\'' || c == '"' || c == '\\' || c == '`' || c == '$') {
+    int depth = 0;
+    for (std::size_t i = 0; i < description.size(); ++i) {
+        const char c = description[i];
+        if (c == '(' || c == ')') {
+            depth += c == '(' ? 1 : (depth > 0 ? -1 : 0);
             continue;
         }
+        const bool stop =
+            c == ';' || (c == '.' && (i + 1 == description.size() || description[i + 1] == ' '));
+        if (depth == 0 && stop) {
+            break;
+        }
+        if (depth > 0 || c == '[' || c == ']' || (c == ' ' && !out.empty() && out.back() == ' ')) {
+            continue;
+        }
+        if (c == ',' && !out.empty() && out.back() == ' ') {
+            out.pop_back();
+        }
         out += c;
+    }
+    if (out.size() > kWidth) {
+        std::size_t cut = out.rfind(',', kWidth);
+        if (cut == std::string::npos) {
+            cut = out.rfind(' ', kWidth);
+        }
+        out.resize(cut == std::string::npos ? kWidth : cut);
     }
     while (!out.empty() && out.back() == ' ') {
         out.pop_back();
     }
+    return out;
+}
+
+// `text` inside single quotes: bash and zsh close the quotes around a quoted quote, fish
+// escapes it.
+std::string Quoted(std::string_view text, bool fish) {
+    std::string out = "'";
+    for (const char c : text) {
+        if (c == '\'') {
+            out += fish ? "\\'" : "'\\''";
+        } else if (c == '\\' && fish) {
+            out += "\\\\";
+        } else {
+            out += c;
+        }
+    }
+    out += '\'';
     return out;
 }
 
@@ -205,7 +241,7 @@ std::string Zsh(const std::vector<Entry>& entries) {
             } else if (e.value == Value::Any) {
                 spec += ":" + name.substr(2) + ": ";
             }
-            out += "  '" + spec + "' \\\n";
+            out += "  " + Quoted(spec, false) + " \\\n";
         }
     }
     out += "  '*:input:_files'\n";
@@ -227,7 +263,7 @@ std::string Fish(const std::vector<Entry>& entries) {
         } else if (e.value == Value::Any) {
             out += " -x";
         }
-        out += " -d '" + e.summary + "'\n";
+        out += " -d " + Quoted(e.summary, true) + "\n";
         if (e.files) {
             out += "complete -c pelk-cli -n '__fish_seen_argument -l " + e.names.back().substr(2) +
                    "' -F\n";

@@ -169,6 +169,26 @@ if(TARGET pelk-cli)
     pelk_gzip(${_pelk_gen}/pelk-cli.1)
     install(FILES ${_pelk_gen}/gz/pelk-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
             COMPONENT cli)
+    # Shell completion, written by pelk-cli from its own options, where each shell looks:
+    # bash-completion's completions, zsh's and fish's vendor folders.
+    set(_pelk_completion ${_pelk_gen}/completion)
+    set(_pelk_completion_files "")
+    foreach(_pelk_shell_file "bash;pelk-cli;bash-completion/completions"
+                             "zsh;_pelk-cli;zsh/vendor-completions"
+                             "fish;pelk-cli.fish;fish/vendor_completions.d")
+        list(GET _pelk_shell_file 0 _pelk_shell)
+        list(GET _pelk_shell_file 1 _pelk_name)
+        list(GET _pelk_shell_file 2 _pelk_dir)
+        add_custom_command(OUTPUT ${_pelk_completion}/${_pelk_shell}/${_pelk_name}
+                           COMMAND ${CMAKE_COMMAND} -E make_directory ${_pelk_completion}/${_pelk_shell}
+                           COMMAND sh -c "\"$1\" --completion ${_pelk_shell} > \"$2\"" sh
+                                   $<TARGET_FILE:pelk-cli> ${_pelk_completion}/${_pelk_shell}/${_pelk_name}
+                           DEPENDS pelk-cli VERBATIM)
+        list(APPEND _pelk_completion_files ${_pelk_completion}/${_pelk_shell}/${_pelk_name})
+        install(FILES ${_pelk_completion}/${_pelk_shell}/${_pelk_name}
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/${_pelk_dir} COMPONENT cli)
+    endforeach()
+    add_custom_target(pelk_completion ALL DEPENDS ${_pelk_completion_files})
 endif()
 
 add_custom_target(pelk_gzipped ALL DEPENDS ${_pelk_gzipped})

@@ -47,10 +47,13 @@ files_gui() {
 }
 files_cli() {
     printf '%s\n' usr/bin/pelk-cli \
+        usr/share/bash-completion/completions/pelk-cli \
         usr/share/doc/pelk-cli/changelog.Debian.gz \
         usr/share/doc/pelk-cli/copyright \
+        usr/share/fish/vendor_completions.d/pelk-cli.fish \
         usr/share/lintian/overrides/pelk-cli \
-        usr/share/man/man1/pelk-cli.1.gz
+        usr/share/man/man1/pelk-cli.1.gz \
+        usr/share/zsh/vendor-completions/_pelk-cli
 }
 files_under() { (cd "$1" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort); }
 sorted() { "$@" | LC_ALL=C sort; }
