@@ -39,16 +39,21 @@ int RunSingle(const Options& options, const Chosen& chosen) {
     const std::string& length = options.words[1];
     const Typed typed = ComputeTyped(frequency, length, chosen.line);
     NoteDropped("", frequency, typed);
-    if (typed.verdict != Verdict::Ok) {
-        return RefuseTyped(typed, frequency, length);
-    }
     if (chosen.format == OutputFormat::Text) {
+        if (typed.verdict != Verdict::Ok) {
+            return RefuseTyped(typed, frequency, length);
+        }
         return WriteOutAndExit(calc::FormatImaxLine(typed.working.imax) + "\n");
     }
+    // CSV and JSON carry the refusal in the record too, so that a reader of the output alone
+    // sees it.
     Records records;
     records.format = chosen.format;
     records.rows.push_back({"", frequency, length, chosen.line, typed});
-    return WriteOutAndExit(WriteRecords(records));
+    if (!WriteOut(WriteRecords(records))) {
+        return kExitRefused;
+    }
+    return RefuseTyped(typed, frequency, length);
 }
 
 } // namespace pelk::cli

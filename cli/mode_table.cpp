@@ -50,19 +50,33 @@ int RunRows(Records& records, std::string_view what) {
     return Refuse(what, reason);
 }
 
+// A length that is not a number: said once; in CSV and JSON every row's record carries the
+// refusal too.
+int RefuseLength(Records& records, std::string_view what) {
+    if (records.format != OutputFormat::Text) {
+        for (Record& row : records.rows) {
+            row.result = ComputeTyped(row.frequencyText, row.lengthText, row.line);
+        }
+        if (!WriteOut(WriteRecords(records))) {
+            return kExitRefused;
+        }
+    }
+    return Refuse(what, kPleaseEnterNumber);
+}
+
 } // namespace
 
 int RunBands(const Options& options, const Chosen& chosen) {
     const std::string& length = options.bands;
-    float accepted = 0.0f;
-    if (!calc::ParseLength(length, accepted)) {
-        return Refuse("--bands length " + bandmap::Quote(length), kPleaseEnterNumber);
-    }
     Records records;
     records.format = chosen.format;
     records.withBands = true;
     for (const bandmap::Band& band : bandmap::kBands) {
         records.rows.push_back({bandmap::BandLabel(band), band.mhzText, length, chosen.line, {}});
+    }
+    float accepted = 0.0f;
+    if (!calc::ParseLength(length, accepted)) {
+        return RefuseLength(records, "--bands length " + bandmap::Quote(length));
     }
     return RunRows(records, "--bands " + bandmap::Quote(length));
 }
@@ -76,9 +90,7 @@ int RunSweep(const Options& options, const Chosen& chosen) {
         return BadValue("--sweep", range, reason);
     }
     float accepted = 0.0f;
-    if (!calc::ParseLength(length, accepted)) {
-        return Refuse("--sweep length " + bandmap::Quote(length), kPleaseEnterNumber);
-    }
+    const bool lengthOk = calc::ParseLength(length, accepted);
     std::vector<std::string> texts;
     texts.reserve(static_cast<std::size_t>(sweep.rows));
     Records records;
@@ -89,6 +101,9 @@ int RunSweep(const Options& options, const Chosen& chosen) {
     }
     for (const std::string& text : texts) {
         records.rows.push_back({"", text, length, chosen.line, {}});
+    }
+    if (!lengthOk) {
+        return RefuseLength(records, "--sweep length " + bandmap::Quote(length));
     }
     return RunRows(records, "--sweep " + bandmap::Quote(range));
 }

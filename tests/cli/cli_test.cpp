@@ -774,6 +774,49 @@ TEST(Records, FrequencyTextAndTheNumberUsed) {
     EXPECT_EQ(row.Get("imax_ft")->array.size(), 8u);
 }
 
+// A refusal in CSV or JSON is a record too: a reader of the output alone sees the error, and
+// the exit status is still 1.
+TEST(Records, ARefusalIsARecordInEveryMode) {
+    struct Row {
+        std::vector<std::string> args;
+        std::size_t rows;
+        std::string error;
+    };
+    const std::vector<Row> rows = {
+        {{"abc", "135"}, 1, "Please enter a frequency."},
+        {{"7.15", "12abc"}, 1, "Please enter a number."},
+        {{"1e39", "135"}, 1, "The frequency or length is out of range."},
+        {{"--bands", "40,20"}, 10, "Please enter a number."},
+        {{"--sweep", "7:7.3:0.1", "x"}, 4, "Please enter a number."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.args));
+        std::vector<std::string> args = row.args;
+        args.insert(args.end(), {"--format", "csv"});
+        const CliRun csv = RunCli(args);
+        EXPECT_EQ(csv.exitCode, kRefused);
+        EXPECT_EQ(Lines(csv.err).size(), 1u) << csv.err;
+        const auto table = ParseCsv(csv.out);
+        ASSERT_EQ(table.size(), row.rows + 1) << csv.out;
+        EXPECT_EQ(table[0].back(), "error");
+        for (std::size_t r = 1; r < table.size(); ++r) {
+            EXPECT_EQ(table[r].back(), row.error);
+            EXPECT_EQ(table[r].size(), table[0].size());
+        }
+        args.back() = "json";
+        const CliRun json = RunCli(args);
+        EXPECT_EQ(json.exitCode, kRefused);
+        const Json root = ParseJson(json.out);
+        ASSERT_NE(root.Get("rows"), nullptr) << json.out;
+        ASSERT_EQ(root.Get("rows")->array.size(), row.rows);
+        for (const Json& record : root.Get("rows")->array) {
+            ASSERT_NE(record.Get("error"), nullptr) << json.out;
+            EXPECT_EQ(record.Get("error")->string, row.error);
+            EXPECT_EQ(record.Get("imax_ft"), nullptr);
+        }
+    }
+}
+
 TEST(Records, BandsInJsonMatchTheCalculation) {
     const CliRun run = RunCli({"--bands", "135", "--line", "twinlead", "--format", "json"});
     ASSERT_EQ(run.exitCode, kOk) << run.err;
