@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/inputs.h"
 
+#include "bandmap/bandmap.h"
 #include "bandmap/parse.h"
 #include "cli/messages.h"
+
+#include <cmath>
 
 namespace pelk::cli {
 
@@ -32,12 +35,18 @@ bool ParseFormat(std::string_view text, OutputFormat& format) {
     return true;
 }
 
-Typed ComputeTyped(std::string_view frequencyText, std::string_view lengthText,
-                   calc::LineType line) {
+Typed ComputeTyped(std::string_view frequencyText, std::string_view lengthText, calc::LineType line,
+                   bool metres) {
     Typed typed;
     // A text without a number leaves the frequency as it was, which here is 0: no frequency.
     typed.scanned = calc::ScanFrequency(frequencyText, typed.frequency, typed.used);
-    typed.accepted = calc::ParseLength(lengthText, typed.length);
+    typed.accepted = calc::ParseLength(lengthText, typed.typedLength);
+    typed.length = typed.typedLength;
+    if (typed.accepted && metres) {
+        // Metres near the 32-bit limit are beyond it in feet: not a number the window takes.
+        typed.length = bandmap::FeetFromMetres(typed.typedLength);
+        typed.accepted = std::isfinite(typed.length);
+    }
     if (!typed.accepted) {
         typed.verdict = Verdict::BadLength;
         return typed;

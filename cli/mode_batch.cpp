@@ -30,6 +30,7 @@ int RunBatch(const Options& options, const Chosen& chosen) {
     BatchOptions batch;
     batch.format = chosen.format;
     batch.line = chosen.line;
+    batch.metres = options.metres;
     BatchCounts counts;
     std::string error;
     const bool done = RunBatchStream(in, stdout, batch, counts, error);

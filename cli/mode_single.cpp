@@ -37,19 +37,22 @@ void NoteDropped(std::string_view what, std::string_view frequency, const Typed&
 int RunSingle(const Options& options, const Chosen& chosen) {
     const std::string& frequency = options.words[0];
     const std::string& length = options.words[1];
-    const Typed typed = ComputeTyped(frequency, length, chosen.line);
+    const Typed typed = ComputeTyped(frequency, length, chosen.line, options.metres);
     NoteDropped("", frequency, typed);
     if (chosen.format == OutputFormat::Text) {
         if (typed.verdict != Verdict::Ok) {
             return RefuseTyped(typed, frequency, length);
         }
-        return WriteOutAndExit(calc::FormatImaxLine(typed.working.imax) + "\n");
+        std::string line;
+        AppendResultLine(line, typed, options.metres);
+        return WriteOutAndExit(line + "\n");
     }
     // CSV and JSON carry the refusal in the record too, so that a reader of the output alone
     // sees it.
     Records records;
     records.format = chosen.format;
     records.rows.push_back({"", frequency, length, chosen.line, typed});
+    records.rows.back().metres = options.metres;
     if (!WriteOut(WriteRecords(records))) {
         return kExitRefused;
     }

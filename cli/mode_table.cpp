@@ -22,7 +22,7 @@ int RunRows(Records& records, std::string_view what) {
     const Record* first = nullptr;
     std::size_t refused = 0;
     for (Record& row : records.rows) {
-        row.result = ComputeTyped(row.frequencyText, row.lengthText, row.line);
+        row.result = ComputeTyped(row.frequencyText, row.lengthText, row.line, row.metres);
         if (row.result.verdict != Verdict::Ok) {
             ++refused;
             if (first == nullptr) {
@@ -55,7 +55,7 @@ int RunRows(Records& records, std::string_view what) {
 int RefuseLength(Records& records, std::string_view what) {
     if (records.format != OutputFormat::Text) {
         for (Record& row : records.rows) {
-            row.result = ComputeTyped(row.frequencyText, row.lengthText, row.line);
+            row.result = ComputeTyped(row.frequencyText, row.lengthText, row.line, row.metres);
         }
         if (!WriteOut(WriteRecords(records))) {
             return kExitRefused;
@@ -74,8 +74,10 @@ int RunBands(const Options& options, const Chosen& chosen) {
     for (const bandmap::Band& band : bandmap::kBands) {
         records.rows.push_back({bandmap::BandLabel(band), band.mhzText, length, chosen.line, {}});
     }
-    float accepted = 0.0f;
-    if (!calc::ParseLength(length, accepted)) {
+    for (Record& row : records.rows) {
+        row.metres = options.metres;
+    }
+    if (!ComputeTyped("", length, chosen.line, options.metres).accepted) {
         return RefuseLength(records, "--bands length " + bandmap::Quote(length));
     }
     return RunRows(records, "--bands " + bandmap::Quote(length));
@@ -89,8 +91,7 @@ int RunSweep(const Options& options, const Chosen& chosen) {
     if (!ParseSweep(range, sweep, reason)) {
         return BadValue("--sweep", range, reason);
     }
-    float accepted = 0.0f;
-    const bool lengthOk = calc::ParseLength(length, accepted);
+    const bool lengthOk = ComputeTyped("", length, chosen.line, options.metres).accepted;
     std::vector<std::string> texts;
     texts.reserve(static_cast<std::size_t>(sweep.rows));
     Records records;
@@ -101,6 +102,7 @@ int RunSweep(const Options& options, const Chosen& chosen) {
     }
     for (const std::string& text : texts) {
         records.rows.push_back({"", text, length, chosen.line, {}});
+        records.rows.back().metres = options.metres;
     }
     if (!lengthOk) {
         return RefuseLength(records, "--sweep length " + bandmap::Quote(length));

@@ -194,11 +194,12 @@ void AddOptions(CLI::App& app, Options& o) {
                        "FILE - the picture alone goes to standard output.")
             ->type_name("FILE")
             ->group(kBandMap);
-    CLI::Option* metres =
-        app.add_flag("--metres", o.metres,
-                     "RUN, LENGTH, --range and --line-constant are typed in metres, and every "
-                     "length shown is in metres")
-            ->group(kBandMap);
+
+    app.add_flag("--metres", o.metres,
+                 "Every length is typed in metres (LENGTH, RUN, --range, --line-constant) "
+                 "and shown in metres, in every mode: positions to two decimals, CSV and "
+                 "JSON names ending in _m")
+        ->group(kOutput);
     CLI::Option* region =
         app.add_option("--region", o.region,
                        "The IARU region whose band plan gives each band's range: 1 (Europe, "
@@ -231,8 +232,7 @@ void AddOptions(CLI::App& app, Options& o) {
                    "exit; the packages install them where each shell looks")
         ->type_name("SHELL")
         ->group(kGeneral);
-    for (CLI::Option* option :
-         {margin, suggest, range, svg, metres, region, vf, constant, tolerance}) {
+    for (CLI::Option* option : {margin, suggest, range, svg, region, vf, constant, tolerance}) {
         option->needs(feedline);
     }
     // An option of one value given again: the last one wins, as in curl and git.
@@ -499,6 +499,13 @@ bool ChooseMode(Options& o, Chosen& chosen, int& exitCode) {
             exitCode = Conflict("--explain", "--format " + o.format);
             return false;
         }
+    }
+    // The working shows the values the calculation stores, which are in feet.
+    if (o.explain && o.metres) {
+        exitCode = Conflict("--explain", "--metres");
+        return false;
+    }
+    if (chosen.format != OutputFormat::Text) {
         if (Given(o.svgOption) && o.svg == "-") {
             exitCode = Conflict("--svg -", "--format " + o.format);
             return false;

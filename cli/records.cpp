@@ -3,24 +3,46 @@
 
 #include "bandmap/bandmap.h"
 
+#include <charconv>
+
 namespace pelk::cli {
 namespace {
 
 constexpr std::size_t kPositions = 8;
 constexpr std::string_view kHeading = "Imax points (Current Loops) at (Ft.)";
+constexpr std::string_view kHeadingMetres = "Imax points (Current Loops) at (m)";
 
-std::string Field(float position) {
+// A position as the result line shows it: feet to one decimal, metres to two.
+void AppendPosition(std::string& out, float feet, bool metres) {
+    if (metres) {
+        out += bandmap::Fixed(static_cast<double>(feet) * bandmap::kMetresPerFoot, 2);
+    } else {
+        calc::AppendField(out, static_cast<double>(feet));
+    }
+}
+
+std::string Field(float position, bool metres) {
     std::string text;
-    calc::AppendField(text, static_cast<double>(position));
+    AppendPosition(text, position, metres);
     return text;
+}
+
+void AppendRowNumber(std::string& out, std::uint64_t row) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, row).ptr;
+    out.append(digits, end);
+}
+
+std::string_view Unit(bool metres) {
+    return metres ? "_m" : "_ft";
 }
 
 std::string WriteText(const Records& in) {
     const Record& first = in.rows.front();
-    std::string out(kHeading);
+    std::string out(first.metres ? kHeadingMetres : kHeading);
     out += " for a dipole of ";
-    out += first.result.accepted ? calc::FormatLength(first.result.length) : "?";
-    out += " ft on ";
+    out += first.result.accepted ? calc::FormatLength(first.result.typedLength) : "?";
+    out += first.metres ? " m on " : " ft on ";
     out += bandmap::LineLabel(first.line);
     out += '\n';
     std::vector<TextColumn> columns;
@@ -40,7 +62,7 @@ std::string WriteText(const Records& in) {
         row.emplace_back(record.frequencyText);
         if (record.result.verdict == Verdict::Ok) {
             for (const float position : record.result.working.imax) {
-                row.push_back(Field(position));
+                row.push_back(Field(position, record.metres));
             }
         } else {
             row.push_back("error: " + std::string(VerdictText(record.result.verdict)));
@@ -51,13 +73,13 @@ std::string WriteText(const Records& in) {
     return out;
 }
 
-void AppendImaxArray(std::string& out, const Typed& typed) {
+void AppendImaxArray(std::string& out, const Typed& typed, bool metres) {
     out += '[';
     for (std::size_t i = 0; i < kPositions; ++i) {
         if (i != 0) {
             out += ", ";
         }
-        calc::AppendField(out, static_cast<double>(typed.working.imax[i]));
+        AppendPosition(out, typed.working.imax[i], metres);
     }
     out += ']';
 }
@@ -71,11 +93,11 @@ void AppendNumberOrNull(std::string& out, bool given, float value) {
 }
 
 // The members a row of a table and a batch record share, after the opening brace.
-void AppendJsonResult(std::string& out, const Typed& typed) {
+void AppendJsonResult(std::string& out, const Typed& typed, bool metres) {
     if (typed.verdict == Verdict::Ok) {
         out += ", ";
-        AppendJsonKey(out, "imax_ft");
-        AppendImaxArray(out, typed);
+        AppendJsonKey(out, metres ? "imax_m" : "imax_ft");
+        AppendImaxArray(out, typed, metres);
     } else {
         out += ", ";
         AppendJsonKey(out, "error");
@@ -90,8 +112,8 @@ std::string WriteJson(const Records& in) {
     AppendJsonKey(out, "length_text");
     AppendJsonString(out, first.lengthText);
     out += ",\n  ";
-    AppendJsonKey(out, "length_ft");
-    AppendNumberOrNull(out, first.result.accepted, first.result.length);
+    AppendJsonKey(out, first.metres ? "length_m" : "length_ft");
+    AppendNumberOrNull(out, first.result.accepted, first.result.typedLength);
     out += ",\n  ";
     AppendJsonKey(out, "line");
     AppendJsonString(out, bandmap::LineWord(first.line));
@@ -111,7 +133,7 @@ std::string WriteJson(const Records& in) {
         out += ", ";
         AppendJsonKey(out, "frequency_mhz");
         AppendNumberOrNull(out, row.result.scanned, row.result.frequency);
-        AppendJsonResult(out, row.result);
+        AppendJsonResult(out, row.result, row.metres);
     }
     out += "\n  ]\n}\n";
     return out;
@@ -119,15 +141,18 @@ std::string WriteJson(const Records& in) {
 
 } // namespace
 
-void AppendCsvHeader(std::string& out, bool withBands) {
+void AppendCsvHeader(std::string& out, bool withBands, bool metres, bool withRow) {
     if (withBands) {
         out += "band,";
     }
-    out += "frequency_text,frequency_mhz,length_text,length_ft,line";
+    out += "frequency_text,frequency_mhz,length_text,length";
+    out += Unit(metres);
+    out += ",line";
     for (std::size_t i = 1; i <= kPositions; ++i) {
-        out += ",imax_" + std::to_string(i) + "_ft";
+        out += ",imax_" + std::to_string(i);
+        out += Unit(metres);
     }
-    out += ",error\n";
+    out += withRow ? ",error,row\n" : ",error\n";
 }
 
 void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
@@ -135,33 +160,70 @@ void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
         AppendCsvCell(out, record.band);
         out += ',';
     }
+    const bool read = record.rowError.empty(); // a row read as a row: its numbers too
     AppendCsvCell(out, record.frequencyText);
     out += ',';
-    if (record.result.scanned) {
+    if (read && record.result.scanned) {
         AppendShortest(out, record.result.frequency);
     }
     out += ',';
-    AppendCsvCell(out, record.lengthText);
-    out += ',';
-    if (record.result.accepted) {
-        AppendShortest(out, record.result.length);
+    if (record.lengthRead) {
+        AppendCsvCell(out, record.lengthText);
     }
     out += ',';
-    out += bandmap::LineWord(record.line);
-    const bool ok = record.result.verdict == Verdict::Ok;
+    if (read && record.result.accepted) {
+        AppendShortest(out, record.result.typedLength);
+    }
+    out += ',';
+    if (!read) {
+        AppendCsvCell(out, record.lineText);
+    } else {
+        out += bandmap::LineWord(record.line);
+    }
+    const bool ok = read && record.result.verdict == Verdict::Ok;
     for (std::size_t i = 0; i < kPositions; ++i) {
         out += ',';
         if (ok) {
-            calc::AppendField(out, static_cast<double>(record.result.working.imax[i]));
+            AppendPosition(out, record.result.working.imax[i], record.metres);
         }
     }
     out += ',';
-    AppendCsvCell(out, VerdictText(record.result.verdict));
+    AppendCsvCell(out, read ? VerdictText(record.result.verdict) : record.rowError);
+    if (record.row != 0) {
+        out += ',';
+        AppendRowNumber(out, record.row);
+    }
     out += '\n';
 }
 
 void AppendJsonRecord(std::string& out, const Record& record) {
     out += '{';
+    if (record.row != 0) {
+        AppendJsonKey(out, "row");
+        AppendRowNumber(out, record.row);
+        out += ", ";
+    }
+    if (!record.rowError.empty()) { // the texts that were read, and the message
+        if (!record.frequencyText.empty() || record.lengthRead) {
+            AppendJsonKey(out, "frequency_text");
+            AppendJsonString(out, record.frequencyText);
+            out += ", ";
+        }
+        if (record.lengthRead) {
+            AppendJsonKey(out, "length_text");
+            AppendJsonString(out, record.lengthText);
+            out += ", ";
+        }
+        if (!record.lineText.empty()) {
+            AppendJsonKey(out, "line");
+            AppendJsonString(out, record.lineText);
+            out += ", ";
+        }
+        AppendJsonKey(out, "error");
+        AppendJsonString(out, record.rowError);
+        out += "}\n";
+        return;
+    }
     AppendJsonKey(out, "frequency_text");
     AppendJsonString(out, record.frequencyText);
     out += ", ";
@@ -171,13 +233,26 @@ void AppendJsonRecord(std::string& out, const Record& record) {
     AppendJsonKey(out, "length_text");
     AppendJsonString(out, record.lengthText);
     out += ", ";
-    AppendJsonKey(out, "length_ft");
-    AppendNumberOrNull(out, record.result.accepted, record.result.length);
+    AppendJsonKey(out, record.metres ? "length_m" : "length_ft");
+    AppendNumberOrNull(out, record.result.accepted, record.result.typedLength);
     out += ", ";
     AppendJsonKey(out, "line");
     AppendJsonString(out, bandmap::LineWord(record.line));
-    AppendJsonResult(out, record.result);
+    AppendJsonResult(out, record.result, record.metres);
     out += '\n';
+}
+
+void AppendResultLine(std::string& out, const Typed& typed, bool metres) {
+    if (!metres) {
+        calc::AppendImaxLine(out, typed.working.imax);
+        return;
+    }
+    for (std::size_t i = 0; i < kPositions; ++i) {
+        if (i != 0) {
+            out += "  ";
+        }
+        AppendPosition(out, typed.working.imax[i], true);
+    }
 }
 
 std::string WriteRecords(const Records& records) {
@@ -189,7 +264,7 @@ std::string WriteRecords(const Records& records) {
         break;
     case OutputFormat::Csv: {
         std::string out;
-        AppendCsvHeader(out, records.withBands);
+        AppendCsvHeader(out, records.withBands, records.rows.front().metres);
         for (const Record& record : records.rows) {
             AppendCsvRecord(out, record, records.withBands);
         }

@@ -270,6 +270,16 @@ const std::vector<Case>& Cases() {
          {"pelk-cli: --explain and --format csv do not go together", kOneMode},
          Nothing()},
         {"explain_bands", {"--explain", "--bands", "135"}, kUsage, {kOneMode}, Nothing()},
+        {"explain_metres",
+         {"7.15", "41", "--explain", "--metres"},
+         kUsage,
+         {"pelk-cli: --explain and --metres do not go together", kOneMode},
+         Nothing()},
+        {"single_metres_beyond_32_bits_in_feet",
+         {"7.15", "3e38", "--metres"},
+         kRefused,
+         {"pelk-cli: length \"3e38\": Please enter a number."},
+         Nothing()},
         {"explain_alone", {"--explain"}, kUsage, {"nothing to do"}, Nothing()},
         // --bands LENGTH
         {"bands", {"--bands", "66.5"}, kOk, {}, TextWith("450 ohm ladder line", 12)},
@@ -727,9 +737,9 @@ TEST(Help, WrappedAndEveryOptionInItsGroup) {
         {"Modes:",
          {"FREQUENCY LENGTH [LINE]", "--explain", "--batch [FILE]", "--bands LENGTH|LIST",
           "--sweep FROM:TO:STEP LENGTH", "--feedline RUN LENGTH"}},
-        {"Line and output:", {"--line LINE", "--format FORMAT"}},
+        {"Line and output:", {"--line LINE", "--format FORMAT", "--metres"}},
         {"Band map (with --feedline):",
-         {"--margin FRACTION", "--suggest", "--range FROM:TO", "--svg FILE", "--metres"}},
+         {"--margin FRACTION", "--suggest", "--range FROM:TO", "--svg FILE"}},
         {"General:", {"-h,--help", "--version"}},
     };
     std::size_t previous = 0;
@@ -817,6 +827,40 @@ TEST(Records, ARefusalIsARecordInEveryMode) {
     }
 }
 
+// --metres in every mode: the length typed in metres, the positions shown in metres to two
+// decimals (the feet positions converted), the names ending in _m.
+TEST(Records, MetresInEveryMode) {
+    const std::string feet = Expected("7.15", "135", calc::kLadderLine);
+    const std::string metres = "9.20  28.08  46.97  65.85  84.74  103.62  122.51  141.39";
+    ASSERT_EQ(feet, k40mLadder); // 41.148 m is 135 ft
+    EXPECT_EQ(RunCli({"7.15", "41.148", "--metres"}).out, metres + "\n");
+    EXPECT_EQ(RunCli({"--batch", "--metres"}, "7.15\t41.148\n").out, metres + "\n");
+
+    const Json one = ParseJson(RunCli({"7.15", "41.148", "--metres", "--format", "json"}).out);
+    EXPECT_EQ(one.Get("length_m")->number, 41.148);
+    EXPECT_EQ(one.Get("length_ft"), nullptr);
+    const auto& positions = one.Get("rows")->array.at(0).Get("imax_m")->array;
+    ASSERT_EQ(positions.size(), 8u);
+    EXPECT_EQ(positions[0].number, 9.20);
+    EXPECT_EQ(positions[7].number, 141.39);
+
+    const auto bands = ParseCsv(RunCli({"--bands", "41.148", "--metres", "--format", "csv"}).out);
+    ASSERT_EQ(bands.size(), 11u);
+    EXPECT_EQ(bands[0][4], "length_m");
+    EXPECT_EQ(bands[0][6], "imax_1_m");
+    EXPECT_EQ(bands[4][0], "40 m");
+    EXPECT_EQ(bands[4][6], "9.20");
+
+    const CliRun sweep = RunCli({"--sweep", "7.15:7.15:0.1", "41.148", "--metres"});
+    EXPECT_NE(sweep.out.find("at (m) for a dipole of 41.148 m"), std::string::npos) << sweep.out;
+    EXPECT_NE(sweep.out.find("7.15  9.20  28.08"), std::string::npos) << sweep.out;
+
+    const Json row =
+        ParseJson(RunCli({"--batch", "--metres", "--format", "json"}, "7.15\t41.148\n").out);
+    EXPECT_EQ(row.Get("length_m")->number, 41.148);
+    EXPECT_EQ(row.Get("imax_m")->array.at(1).number, 28.08);
+}
+
 TEST(Records, BandsInJsonMatchTheCalculation) {
     const CliRun run = RunCli({"--bands", "135", "--line", "twinlead", "--format", "json"});
     ASSERT_EQ(run.exitCode, kOk) << run.err;
@@ -884,25 +928,46 @@ TEST(Batch, TheFirstCutFrequencyIsNoted) {
                        "needed (only the first such row is noted)\n");
 }
 
-// CSV and JSON records carry the same names as every other mode, one record per row.
+// CSV and JSON records carry the same names as every other mode, one record per row, each
+// with its row's line (skipped lines counted); a row that is not a row keeps the texts that
+// could be read from it.
 TEST(Batch, CsvAndJsonRecords) {
-    const std::string rows = "7.15\t135\n7,15\t135\ttwinlead\nbad row\n";
+    const std::string rows = "7.15\t135\n# a comment\n7,15\t135\ttwinlead\nbad row\n"
+                             "7.15\t135\tcoax\n";
     const CliRun csv = RunCli({"--batch", "--format", "csv"}, rows);
     const auto table = ParseCsv(csv.out);
-    ASSERT_EQ(table.size(), 4u);
+    ASSERT_EQ(table.size(), 5u);
     EXPECT_EQ(table[0][0], "frequency_text");
+    EXPECT_EQ(table[0][13], "error");
+    EXPECT_EQ(table[0][14], "row");
     EXPECT_EQ(table[1][5], "30.2");
     EXPECT_EQ(table[2][0], "7,15");
     EXPECT_EQ(table[2][1], "7");
     EXPECT_EQ(table[2][4], "twinlead");
-    EXPECT_EQ(table[3].back(), "A row is a frequency, a length and a line, separated by tabs.");
-    for (const auto& row : table) {
-        EXPECT_EQ(row.size(), table[0].size());
+    const std::vector<std::string> noTabs = {
+        "bad row", "",
+        "",        "",
+        "",        "",
+        "",        "",
+        "",        "",
+        "",        "",
+        "",        "A row is a frequency, a length and a line, separated by tabs.",
+        "4"};
+    EXPECT_EQ(table[3], noTabs);
+    const std::vector<std::string> badLine = {
+        "7.15", "", "135", "", "coax", "", "",
+        "",     "", "",    "", "",     "", "The line is ladder, twinlead, 0, 1 or -1.",
+        "5"};
+    EXPECT_EQ(table[4], badLine);
+    for (std::size_t r = 1; r < table.size(); ++r) {
+        EXPECT_EQ(table[r].size(), table[0].size());
     }
+    EXPECT_EQ(table[1][14], "1");
+    EXPECT_EQ(table[2][14], "3");
 
     const CliRun json = RunCli({"--batch", "--format", "json"}, rows);
     const auto lines = Lines(json.out);
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     const Json first = ParseJson(lines[0]);
     EXPECT_EQ(static_cast<float>(first.Get("frequency_mhz")->number),
               std::bit_cast<float>(0x40E4CCCDu)); // reads back to the 32-bit value used
@@ -910,7 +975,23 @@ TEST(Batch, CsvAndJsonRecords) {
     EXPECT_EQ(first.Get("line")->string, "ladder");
     EXPECT_EQ(first.Get("imax_ft")->array.size(), 8u);
     EXPECT_EQ(ParseJson(lines[1]).Get("frequency_text")->string, "7,15");
-    EXPECT_NE(ParseJson(lines[2]).Get("error"), nullptr);
+    std::vector<double> numbers;
+    for (const std::string& line : lines) {
+        const Json record = ParseJson(line);
+        ASSERT_NE(record.Get("row"), nullptr) << line;
+        EXPECT_EQ(record.Get("row")->type, Json::Type::Number) << line;
+        numbers.push_back(record.Get("row")->number);
+    }
+    EXPECT_EQ(numbers, (std::vector<double>{1, 3, 4, 5}));
+    const Json noTab = ParseJson(lines[2]);
+    EXPECT_EQ(noTab.Get("frequency_text")->string, "bad row");
+    EXPECT_EQ(noTab.Get("length_text"), nullptr);
+    EXPECT_NE(noTab.Get("error"), nullptr);
+    const Json coax = ParseJson(lines[3]);
+    EXPECT_EQ(coax.Get("frequency_text")->string, "7.15");
+    EXPECT_EQ(coax.Get("length_text")->string, "135");
+    EXPECT_EQ(coax.Get("line")->string, "coax");
+    EXPECT_EQ(coax.Get("error")->string, "The line is ladder, twinlead, 0, 1 or -1.");
 }
 
 // Many rows across the program's read blocks, one of them far longer than a row may be: it is
