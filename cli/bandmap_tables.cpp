@@ -21,6 +21,7 @@ struct Column {
     std::string head; // text header, with its unit; empty: not in the text table
     std::string key;  // CSV header and JSON field name, with its unit
     bool number = true;
+    bool list = false; // names joined by ", ": a JSON array of strings
 };
 
 struct Table {
@@ -159,7 +160,7 @@ Table BestTable(const bandmap::Survey& survey, const bandmap::Units& units) {
     table.columns = {
         {Head("run", units), Key("run_", units)},
         {"clearance (wl)", "clearance_wl"},
-        {"limited by", "limited_by", false},
+        {"limited by", "limited_by", false, true},
     };
     for (const bandmap::BestRun& best : survey.suggestions.best) {
         table.rows.push_back({Fixed(units.Show(best.run), d),
@@ -202,6 +203,20 @@ std::string Csv(const Table& table) {
     return out;
 }
 
+// "30 m, 10 m" as ["30 m", "10 m"]; no band's name holds ", ".
+void AppendJsonList(std::string& out, std::string_view names) {
+    out += '[';
+    for (std::size_t start = 0; start < names.size();) {
+        const std::size_t end = std::min(names.find(", ", start), names.size());
+        if (start != 0) {
+            out += ", ";
+        }
+        AppendJsonString(out, names.substr(start, end - start));
+        start = end == names.size() ? end : end + 2;
+    }
+    out += ']';
+}
+
 void JsonRows(std::string& out, const Table& table, std::string_view indent) {
     out += '[';
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
@@ -215,6 +230,8 @@ void JsonRows(std::string& out, const Table& table, std::string_view indent) {
             AppendJsonKey(out, table.columns[c].key);
             if (table.columns[c].number) {
                 out += table.rows[r][c];
+            } else if (table.columns[c].list) {
+                AppendJsonList(out, table.rows[r][c]);
             } else {
                 AppendJsonString(out, table.rows[r][c]);
             }

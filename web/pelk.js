@@ -293,7 +293,7 @@
                 (shown.length < suggest.intervals.length ? `; the first ${shown.length} are listed.` : ".");
         } else {
             for (const item of suggest.best) {
-                add(`${item[`run_${u}`]} ${u}: clears by ${item.clearance_wl} wl, limited by ${item.limited_by}`);
+                add(`${item[`run_${u}`]} ${u}: clears by ${item.clearance_wl} wl, limited by ${item.limited_by.join(", ")}`);
             }
             $("runs-summary").textContent = `No run from ${range} clears every chosen band by the margin.` +
                 (suggest.best.length ? " The runs with the best clearance there is:" : "");

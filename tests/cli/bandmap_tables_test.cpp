@@ -143,7 +143,10 @@ TEST(BandMapJson, NewFiguresNameTheirUnits) {
     ASSERT_FALSE(best->array.empty());
     EXPECT_NEAR(best->array[0].Get("run_m")->number, survey.suggestions.best[0].run * 0.3048,
                 0.001);
-    EXPECT_NE(best->array[0].Get("limited_by")->string.find(" m"), std::string::npos);
+    const Json* limits = best->array[0].Get("limited_by");
+    ASSERT_EQ(limits->type, Json::Type::Array);
+    ASSERT_FALSE(limits->array.empty());
+    EXPECT_NE(limits->array[0].string.find(" m"), std::string::npos);
     EXPECT_EQ(json.Get("bands")->array.size(), 9u);
 }
 

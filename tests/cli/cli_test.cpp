@@ -881,6 +881,34 @@ TEST(Records, BandsInJsonMatchTheCalculation) {
     }
 }
 
+// The band map in JSON: the bands that limit a best run are an array of names, and every
+// figure is a number, not a text.
+TEST(Records, TheBandMapsListsAndNumbersInJson) {
+    const CliRun run = RunCli({"--feedline", "100", "135", "--bands", "80,60,40,30,20,17,15,12,10",
+                               "--suggest", "--range", "0:400", "--format", "json"});
+    ASSERT_EQ(run.exitCode, kOk) << run.err;
+    const Json root = ParseJson(run.out);
+    const auto& best = root.Get("suggest")->Get("best")->array;
+    ASSERT_FALSE(best.empty());
+    const Json* limits = best[0].Get("limited_by");
+    ASSERT_NE(limits, nullptr);
+    ASSERT_EQ(limits->type, Json::Type::Array) << run.out;
+    ASSERT_EQ(limits->array.size(), 2u);
+    EXPECT_EQ(limits->array[0].string, "30 m");
+    EXPECT_EQ(limits->array[1].string, "10 m");
+    for (const char* key : {"run_ft", "length_ft", "velocity_factor", "line_constant_ft_mhz",
+                            "vf_tolerance_percent", "region", "margin_wl"}) {
+        EXPECT_EQ(root.Get(key)->type, Json::Type::Number) << key;
+    }
+    for (const Json& band : root.Get("bands")->array) {
+        for (const char* key : {"from_mhz", "to_mhz", "clearance_wl", "clearance_ft", "margin_ft",
+                                "worst_mhz", "worst_velocity_factor", "max_ft"}) {
+            EXPECT_EQ(band.Get(key)->type, Json::Type::Number) << key;
+        }
+    }
+    EXPECT_EQ(best[0].Get("run_ft")->type, Json::Type::Number);
+}
+
 TEST(Batch, RowsSkippedAcceptedAndRefused) {
     const std::string rows = "\xEF\xBB\xBF"
                              "7.15\t135\n"           // a byte order mark before the first row
