@@ -35,12 +35,39 @@ int RunBandMap(const Options& options, const Chosen& chosen) {
     std::string reason;
     const std::string& run = options.feedline.first;
     const std::string& length = options.feedline.second;
+    // A refused RUN or LENGTH in CSV or JSON is a record too, with the texts as typed and the
+    // message, so that a reader of the output alone sees it.
+    const auto refuseInput = [&](std::string_view what, std::string_view text,
+                                 std::string_view why) {
+        const std::string error =
+            std::string(what) + " " + bandmap::Quote(text) + ": " + std::string(why);
+        std::string record;
+        if (chosen.format == OutputFormat::Csv) {
+            AppendCsvRow(record, {"run_text", "length_text", "error"});
+            AppendCsvRow(record, {run, length, error});
+        } else if (chosen.format == OutputFormat::Json) {
+            record = "{";
+            AppendJsonKey(record, "run_text");
+            AppendJsonString(record, run);
+            record += ", ";
+            AppendJsonKey(record, "length_text");
+            AppendJsonString(record, length);
+            record += ", ";
+            AppendJsonKey(record, "error");
+            AppendJsonString(record, error);
+            record += "}\n";
+        }
+        if (!record.empty() && !WriteOut(record)) {
+            return kExitRefused;
+        }
+        return refuse(what, text, why);
+    };
     double dipole = 0.0;
     if (!bandmap::ParseRunLength(run, units, true, input.runFeet, reason)) {
-        return refuse("RUN", run, reason);
+        return refuseInput("RUN", run, reason);
     }
     if (!bandmap::ParseRunLength(length, units, false, dipole, reason)) {
-        return refuse("LENGTH", length, reason);
+        return refuseInput("LENGTH", length, reason);
     }
     input.dipoleFeet = static_cast<float>(dipole);
 
@@ -97,7 +124,7 @@ int RunBandMap(const Options& options, const Chosen& chosen) {
 
     bandmap::Survey survey;
     if (bandmap::MakeSurvey(input, survey) != calc::Outcome::Ok) {
-        return refuse("LENGTH", length, kOutOfRange);
+        return refuseInput("LENGTH", length, kOutOfRange);
     }
     if (input.draw) {
         const std::string picture = bandmap::SurveySvg(survey, options.metres);

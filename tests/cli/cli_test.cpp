@@ -825,6 +825,18 @@ TEST(Records, ARefusalIsARecordInEveryMode) {
             EXPECT_EQ(record.Get("imax_ft"), nullptr);
         }
     }
+    // The band map's refused RUN or LENGTH: one record with the texts and the message.
+    const CliRun csv = RunCli({"--feedline", "100", "-5", "--format", "csv"});
+    EXPECT_EQ(csv.exitCode, kRefused);
+    EXPECT_EQ(ParseCsv(csv.out),
+              (std::vector<std::vector<std::string>>{
+                  {"run_text", "length_text", "error"},
+                  {"100", "-5", "LENGTH \"-5\": a length must not be negative"}}));
+    const CliRun json = RunCli({"--feedline", "x", "135", "--format", "json"});
+    EXPECT_EQ(json.exitCode, kRefused);
+    const Json record = ParseJson(json.out);
+    EXPECT_EQ(record.Get("run_text")->string, "x");
+    EXPECT_EQ(record.Get("error")->string, "RUN \"x\": Please enter a number.");
 }
 
 // --metres in every mode: the length typed in metres, the positions shown in metres to two
