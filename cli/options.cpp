@@ -28,15 +28,17 @@ constexpr std::string_view kDescription =
     "same figures as the window, to the last digit.";
 
 constexpr std::string_view kUsage =
-    "Usage: pelk-cli FREQUENCY LENGTH [LINE] [--explain | --format FORMAT]\n"
-    "       pelk-cli --bands LENGTH [LINE] [--format FORMAT]\n"
-    "       pelk-cli --sweep FROM:TO:STEP LENGTH [LINE] [--format FORMAT]\n"
-    "       pelk-cli --batch [FILE] [--line LINE] [--format FORMAT]\n"
+    "Usage: pelk-cli FREQUENCY LENGTH [LINE] [--explain | --format FORMAT] [--metres]\n"
+    "       pelk-cli --bands LENGTH [LINE] [--format FORMAT] [--metres]\n"
+    "       pelk-cli --sweep FROM:TO:STEP LENGTH [LINE] [--format FORMAT] [--metres]\n"
+    "       pelk-cli --batch [FILE] [--line LINE] [--format FORMAT] [--metres]\n"
     "       pelk-cli --feedline RUN LENGTH [LINE] [--bands LIST] [band-map options]\n";
 
 constexpr std::string_view kFooter =
     "LINE is ladder (450 ohm ladder line, the default), twinlead (300 ohm), or the form's "
-    "line type 0, 1 or -1. Exit status: 0 when every result was given, 1 when an input was "
+    "line type 0, 1 or -1. Options go in any order, a mode's inputs anywhere after it; -- "
+    "ends the options; an option given twice takes the last value. Exit status: 0 when every "
+    "result was given, 1 when an input was "
     "refused, a file could not be read or written or memory ran out, 2 for a command line "
     "that cannot be understood. The field names of CSV and JSON output, and examples: man "
     "pelk-cli.";
@@ -102,7 +104,7 @@ void AddOptions(CLI::App& app, Options& o) {
                    "One result line, exactly as the window shows it after Compute. FREQUENCY "
                    "in MHz is read as the window reads it (text after the number is ignored, "
                    "with a note); LENGTH of the dipole in feet. With --bands, --sweep or "
-                   "--feedline a last word is their LINE.")
+                   "--feedline the word after their inputs is their LINE.")
         ->type_name("FREQUENCY LENGTH [LINE]")
         ->group(kModes);
     CLI::Option* explain =
