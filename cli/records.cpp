@@ -73,13 +73,19 @@ std::string WriteText(const Records& in) {
     return out;
 }
 
+// The unit is chosen once, outside the loops over the eight positions: a batch writes
+// millions of them.
 void AppendImaxArray(std::string& out, const Typed& typed, bool metres) {
     out += '[';
     for (std::size_t i = 0; i < kPositions; ++i) {
         if (i != 0) {
             out += ", ";
         }
-        AppendPosition(out, typed.working.imax[i], metres);
+        if (metres) {
+            AppendPosition(out, typed.working.imax[i], true);
+        } else {
+            calc::AppendField(out, static_cast<double>(typed.working.imax[i]));
+        }
     }
     out += ']';
 }
@@ -180,11 +186,18 @@ void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
     } else {
         out += bandmap::LineWord(record.line);
     }
-    const bool ok = read && record.result.verdict == Verdict::Ok;
-    for (std::size_t i = 0; i < kPositions; ++i) {
-        out += ',';
-        if (ok) {
-            AppendPosition(out, record.result.working.imax[i], record.metres);
+    const auto& imax = record.result.working.imax;
+    if (!read || record.result.verdict != Verdict::Ok) {
+        out.append(kPositions, ',');
+    } else if (record.metres) {
+        for (const float position : imax) {
+            out += ',';
+            AppendPosition(out, position, true);
+        }
+    } else {
+        for (const float position : imax) {
+            out += ',';
+            calc::AppendField(out, static_cast<double>(position));
         }
     }
     out += ',';
@@ -199,7 +212,7 @@ void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
 void AppendJsonRecord(std::string& out, const Record& record) {
     out += '{';
     if (record.row != 0) {
-        AppendJsonKey(out, "row");
+        out += "\"row\": ";
         AppendRowNumber(out, record.row);
         out += ", ";
     }
