@@ -568,6 +568,9 @@ std::string SurveySvg(const Survey& survey, bool metres) {
         input.lineLabel + ", velocity factor " + Decimal(line.VelocityFactor(), 3);
     if (line.tolerance > 0.0) {
         lineText += " \u00b1" + ShortestText(line.tolerance * 100.0) + "%";
+        if (line.Capped()) {
+            lineText += " (at most velocity factor 1)";
+        }
     }
     const std::string title = "Band map: " + view.Length(input.dipoleFeet) + " dipole, " +
                               lineText + ", Region " +

@@ -253,6 +253,8 @@ std::string Json(const bandmap::Survey& survey, const bandmap::Units& units) {
     Member(out, "  ", Key("line_constant_", units, "_mhz"),
            Fixed(ShownConstant(input.line.nominal, units), 2));
     Member(out, "  ", "vf_tolerance_percent", Shortest(input.line.tolerance * 100.0));
+    Member(out, "  ", "highest_velocity_factor",
+           Fixed(input.line.High() / bandmap::kFreeSpaceConstant, kFactorDecimals));
     Member(out, "  ", "region", std::to_string(static_cast<int>(input.region)));
     Member(out, "  ", "margin_wl", Shortest(input.margin));
     out += "  ";
@@ -285,6 +287,9 @@ std::string LineText(const bandmap::SurveyInput& input) {
         input.lineLabel + " (velocity factor " + Fixed(input.line.VelocityFactor(), 3);
     if (input.line.tolerance > 0.0) {
         text += ", tolerance " + Shortest(input.line.tolerance * 100.0) + "%";
+        if (input.line.Capped()) {
+            text += " capped at velocity factor 1";
+        }
     }
     return text + ")";
 }
