@@ -270,7 +270,10 @@ std::string Json(const bandmap::Survey& survey, const bandmap::Units& units) {
         out += "    ";
         AppendJsonKey(out, "reached");
         out += s.Reached() ? "true" : "false";
-        out += ",\n    ";
+        out += ",\n";
+        Member(out, "    ", "intervals_not_listed",
+               std::to_string(s.longerNotListed + s.shorterNotListed));
+        out += "    ";
         AppendJsonKey(out, "intervals");
         JsonRows(out, IntervalTable(survey, Listing(s), units, false), "    ");
         out += ",\n    ";
@@ -343,10 +346,17 @@ std::string TextReport(const bandmap::Survey& survey, const bandmap::Units& unit
     for (const auto& i : s.shorter) {
         shorter.push_back({&i, "shorter"});
     }
+    const auto more = [](std::size_t count, const char* way) {
+        return count == 0 ? std::string()
+                          : "and " + std::to_string(count) + " more " + way +
+                                (count == 1 ? " interval" : " intervals") + ", not listed\n";
+    };
     out += "Longer than RUN, nearest first:";
     out += longer.empty() ? " none\n" : "\n" + Text(IntervalTable(survey, longer, units, true));
+    out += more(s.longerNotListed, "longer");
     out += "Shorter than RUN, nearest first:";
     out += shorter.empty() ? " none\n" : "\n" + Text(IntervalTable(survey, shorter, units, true));
+    out += more(s.shorterNotListed, "shorter");
     return out;
 }
 

@@ -16,12 +16,34 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 namespace pelk::cli {
 namespace {
 
 bool Given(const CLI::Option* option) {
     return option != nullptr && option->count() > 0;
+}
+
+// "20000000" as "20,000,000".
+std::string Grouped(std::uint64_t value) {
+    std::string digits = std::to_string(value);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, 1, ',');
+    }
+    return digits;
+}
+
+std::string TooMuchWork(const bandmap::SurveyInput& input, const bandmap::Units& units) {
+    const int d = units.Decimals();
+    const std::string u(units.Symbol());
+    return "the suggestions for runs from " + bandmap::Fixed(units.Show(input.rangeFrom), d) +
+           " to " + bandmap::Fixed(units.Show(input.rangeTo), d) + " " + u + " on " +
+           std::to_string(input.bands.size()) + (input.bands.size() == 1 ? " band (" : " bands (") +
+           Grouped(bandmap::SuggestionWalk(input)) + " maxima passed) need more than the " +
+           Grouped(input.workBudget) +
+           " steps the band map takes; narrow --range or give fewer or lower bands";
 }
 
 } // namespace
@@ -96,8 +118,13 @@ int RunBandMap(const Options& options, const Chosen& chosen) {
     }
 
     bandmap::Survey survey;
-    if (bandmap::MakeSurvey(input, survey) != calc::Outcome::Ok) {
+    switch (bandmap::MakeSurvey(input, survey)) {
+    case bandmap::SurveyOutcome::Ok:
+        break;
+    case bandmap::SurveyOutcome::OutOfRange:
         return refuse("LENGTH", length, kOutOfRange);
+    case bandmap::SurveyOutcome::TooMuchWork:
+        return UsageError(TooMuchWork(input, units));
     }
     if (input.draw) {
         const std::string picture = bandmap::SurveySvg(survey, options.metres);
@@ -109,6 +136,14 @@ int RunBandMap(const Options& options, const Chosen& chosen) {
         if (!failure.empty()) {
             return refuse("--svg", options.svg, failure);
         }
+    }
+    const std::size_t unlisted =
+        survey.suggestions.longerNotListed + survey.suggestions.shorterNotListed;
+    if (input.suggest && chosen.format == OutputFormat::Csv && unlisted > 0) {
+        // The table lists the nearest intervals each way; CSV has no room to say the rest.
+        Note("--suggest", std::to_string(unlisted) +
+                              (unlisted == 1 ? " more interval farther from RUN is not listed"
+                                             : " more intervals farther from RUN are not listed"));
     }
     return WriteOutAndExit(WriteBandMap(survey, units, chosen.format));
 }

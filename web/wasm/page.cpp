@@ -232,8 +232,17 @@ std::string BandMap(std::string_view request) {
         return Refusal("bad_range", "Runs searched: " + reason);
     }
     bandmap::Survey survey;
-    if (bandmap::MakeSurvey(input, survey) != calc::Outcome::Ok) {
+    switch (bandmap::MakeSurvey(input, survey)) {
+    case bandmap::SurveyOutcome::Ok:
+        break;
+    case bandmap::SurveyOutcome::OutOfRange:
         return Refusal("out_of_range", cli::kOutOfRange);
+    case bandmap::SurveyOutcome::TooMuchWork:
+        return Refusal("bad_range", "Runs searched: more work than the band map takes (" +
+                                        std::to_string(bandmap::SuggestionWalk(input)) +
+                                        " maxima passed, at most " +
+                                        std::to_string(bandmap::kWorkBudget) +
+                                        "); narrow the range or choose fewer bands.");
     }
     // pelk-cli --feedline ... --suggest --format json, word for word, and its picture.
     std::string out = "{";
