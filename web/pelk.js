@@ -10,10 +10,22 @@
 (() => {
     const $ = (id) => document.getElementById(id);
     const storageKey = "pelk.inputs.v2";
-    // A multiband doublet's usual bands; 160 m, 6 m and the bands on request are a click away.
-    const defaultBands = ["80", "60", "40", "30", "20", "17", "15", "12", "10"];
+    // A multiband doublet's usual bands, one click away; at first the page takes pelk-cli's
+    // own default, every band of the region but those drawn only on request.
+    const doubletBands = ["80", "60", "40", "30", "20", "17", "15", "12", "10"];
+    // pelk-cli's line presets beyond its two lines, with their published velocity factors
+    // (bandmap/lines.cpp). The page hands the module the velocity factor, which it turns
+    // into the same line constant as pelk-cli's preset.
+    const linePresets = [
+        { name: "wireman-551", label: "Wireman 551 window line, 18 AWG solid", vf: "0.902" },
+        { name: "wireman-552", label: "Wireman 552 window line, 16 AWG stranded", vf: "0.918" },
+        { name: "wireman-553", label: "Wireman 553 window line, 18 AWG stranded", vf: "0.902" },
+        { name: "wireman-554", label: "Wireman 554 window line, 14 AWG stranded", vf: "0.930" },
+        { name: "open-wire", label: "air-spaced open-wire line", vf: "0.975" },
+    ];
     let pelk = null;
-    let bandNames = []; // the region's bands, lowest frequency first
+    let bands = []; // the region's bands, lowest frequency first, as the module lists them
+    let bandNames = [];
 
     // The module's bytes come gzip-compressed in base64 from pelk-wasm.js; the browser's own
     // decompression inflates them, with no request to anywhere.
@@ -61,11 +73,37 @@
         return document.querySelector('input[name="line"]:checked').value;
     }
 
+    function chosenPreset() {
+        return linePresets.find((p) => p.name === $("preset").value) ?? linePresets[0];
+    }
+
+    // The line as the module takes it: "ladder", "twinlead" or "vf" and a velocity factor.
+    function lineFields() {
+        const choice = lineChoice();
+        if (choice === "preset") return ["vf", chosenPreset().vf];
+        return [choice, decimalText($("vf").value)];
+    }
+
     function unitWord(unit) {
         return unit === "m" ? "m" : "ft";
     }
 
-    // The inputs kept between visits.
+    // One polite live region speaks for the page. Typing is answered at once on the screen,
+    // but spoken only once it pauses, and only the last word then.
+    const quiet = 700; // ms after the last keystroke
+    let pending = 0;
+    function announce(text, { later = false } = {}) {
+        clearTimeout(pending);
+        const say = () => {
+            // The same words again are still news after a change: clear, then speak.
+            if ($("announce").textContent === text) $("announce").textContent = "";
+            $("announce").textContent = text;
+        };
+        if (later) pending = setTimeout(say, quiet);
+        else say();
+    }
+
+    // The inputs kept between visits, saved as they are typed.
     function saveInputs() {
         const segments = {};
         for (const name of bandNames) {
@@ -77,6 +115,7 @@
             length: $("length").value,
             unit: $("unit").value,
             line: lineChoice(),
+            preset: $("preset").value,
             vf: $("vf").value,
             region: $("region").value,
             run: $("run").value,
@@ -97,7 +136,7 @@
     function storedInputs() {
         try {
             const inputs = JSON.parse(localStorage.getItem(storageKey) || "null");
-            return inputs && typeof inputs === "object" ? inputs : {};
+            return inputs && typeof inputs === "object" && !Array.isArray(inputs) ? inputs : {};
         } catch {
             return {};
         }
@@ -107,28 +146,39 @@
         for (const id of ["frequency", "length", "vf", "run", "from", "to"]) {
             if (typeof inputs[id] === "string") $(id).value = inputs[id];
         }
-        for (const id of ["unit", "margin", "tolerance", "region"]) {
+        for (const id of ["unit", "margin", "tolerance", "region", "preset"]) {
             if ([...$(id).options].some((o) => o.value === inputs[id])) $(id).value = inputs[id];
         }
         const line = document.querySelector(`input[name="line"][value="${CSS.escape(String(inputs.line))}"]`);
         if (line) line.checked = true;
     }
 
+    function buildPresetList() {
+        for (const preset of linePresets) {
+            const option = document.createElement("option");
+            option.value = preset.name;
+            option.textContent = preset.label;
+            $("preset").append(option);
+        }
+    }
+
     // The region's bands, each a check box and a field for a segment or a frequency; the
-    // bands and segments chosen before stay chosen where the region has them.
+    // bands and segments chosen before stay chosen where the region has them. Without a
+    // choice, pelk-cli's default: every band not kept for a request by name.
     function buildBandList(chosen, segments) {
         const answer = ask("pelk_bands", [$("region").value]);
         const list = $("band-list");
         list.replaceChildren();
-        bandNames = answer.bands.map((band) => band.name);
-        for (const band of answer.bands) {
+        bands = answer.bands;
+        bandNames = bands.map((band) => band.name);
+        for (const band of bands) {
             const row = document.createElement("div");
             row.className = "band";
             const label = document.createElement("label");
             const box = document.createElement("input");
             box.type = "checkbox";
             box.id = `band-${band.name}`;
-            box.checked = chosen.includes(band.name);
+            box.checked = chosen ? chosen.includes(band.name) : band.on_request !== "yes";
             label.append(box, ` ${band.name} m`);
             const segment = document.createElement("input");
             segment.type = "text";
@@ -143,6 +193,14 @@
             row.append(label, segment);
             list.append(row);
         }
+    }
+
+    function chooseBands(names) {
+        for (const band of bands) {
+            $(`band-${band.name}`).checked = names ? names.includes(band.name) : band.on_request !== "yes";
+        }
+        updateMap();
+        saveInputs();
     }
 
     // The band list as pelk-cli --bands takes it: "80,40:7.0-7.1,20:14.03".
@@ -162,8 +220,11 @@
     }
 
     function syncLine() {
-        const own = lineChoice() === "vf";
-        $("vf").disabled = !own;
+        const choice = lineChoice();
+        $("vf").disabled = choice !== "vf";
+        $("preset").disabled = choice !== "preset";
+        const preset = chosenPreset();
+        $("preset-hint").textContent = `velocity factor ${preset.vf}, pelk-cli's ${preset.name}`;
         for (const el of document.querySelectorAll(".length-unit")) el.textContent = unitWord($("unit").value);
     }
 
@@ -175,8 +236,7 @@
             decimalText(frequencyText),
             decimalText(lengthText),
             unit,
-            lineChoice(),
-            decimalText($("vf").value),
+            ...lineFields(),
         ]);
         saveInputs();
         for (const id of ["frequency", "length", "vf"]) $(id).removeAttribute("aria-invalid");
@@ -185,7 +245,8 @@
             showUsed("length-used", lengthText);
             $("message").textContent = answer.message;
             $("result").hidden = true;
-            $("announce").textContent = "";
+            clearTimeout(pending);
+            $("announce").textContent = ""; // the message is the alert
             const field = { bad_length: "length", bad_vf: "vf" }[answer.verdict] || "frequency";
             $(field).setAttribute("aria-invalid", "true");
             return answer;
@@ -209,23 +270,230 @@
             row.insertCell().textContent = i < answer.vmax.length ? answer.vmax[i] : "";
         });
         $("wavelength").textContent =
-            `One wavelength on this line: ${answer.wavelength} ${u} (line constant ${answer.constant}).`;
-        $("result-line").textContent = answer.line;
+            `One wavelength on this line: ${answer.wavelength} ${u} (line constant ${answer.constant} ft × MHz).`;
+        // The result line in the unit of the table above it: in feet exactly as pelk-cli
+        // prints it, in metres the same positions to a hundredth. The unit is beside it.
+        $("result-line").textContent = u === "m" ? answer.imax.join("  ") : answer.line;
+        $("result-unit").textContent = u;
         $("result").hidden = false;
-        $("announce").textContent =
-            `Current maxima at ${answer.imax.join(", ")} ${u === "m" ? "metres" : "feet"}.`;
+        announce(`Current maxima at ${answer.imax.join(", ")} ${u === "m" ? "metres" : "feet"}.`);
         return answer;
     }
 
-    function updateMap() {
+    // The module's picture, redrawn by the page for the width it gets: the strips, the run
+    // and the verdicts read from the module's drawing (their classes and positions along
+    // the strip), the title and the legend as the page's own text, so that nothing is
+    // scaled below a readable size and every band's verdict is in view.
+    let picture = null; // the last picture read, redrawn when the width changes
+    let pictureWidth = 0;
+
+    function readPicture(svgText) {
+        const doc = new DOMParser().parseFromString(svgText, "image/svg+xml").documentElement;
+        const num = (el, name) => Number(el.getAttribute(name));
+        let scale = null; // the strip's place in the module's drawing, from the first band
+        const strip = (group) => {
+            const row = group.querySelector("rect.row");
+            const x0 = row ? num(row, "x") : scale.x0;
+            const w0 = row ? num(row, "width") : scale.w0;
+            const part = (el) => ({
+                kind: el.getAttribute("class"),
+                fill: el.getAttribute("fill"),
+                opacity: el.getAttribute("fill-opacity") ?? "1",
+                from: (num(el, "x") - x0) / w0,
+                to: (num(el, "x") + num(el, "width") - x0) / w0,
+            });
+            return { x0, w0, parts: [...group.querySelectorAll("rect:not(.row)")].map(part) };
+        };
+        const rows = [];
+        if (!doc.querySelector("g.band rect.row")) return null;
+        for (const group of doc.querySelectorAll("g.band, g.every-band, g.suggested")) {
+            const s = strip(group);
+            scale ??= s;
+            const verdict = group.querySelector("text.run-verdict");
+            rows.push({
+                kind: group.getAttribute("class"),
+                label: group.querySelector("text.band-label")?.textContent ?? "",
+                range: group.querySelector("text.band-range")?.textContent ?? "",
+                verdict: verdict?.textContent ?? "",
+                verdictFill: verdict?.getAttribute("fill") ?? "#000000",
+                parts: s.parts,
+                notes: [...group.querySelectorAll("text.suggest-label")].map((t) => ({
+                    text: t.textContent, at: (num(t, "x") - s.x0) / s.w0,
+                })),
+            });
+        }
+        const at = (x) => (x - scale.x0) / scale.w0;
+        const runLine = doc.querySelector("g.run-marker line");
+        const ticks = [...doc.querySelectorAll("g.axis text.tick-label")].map((t) => ({
+            text: t.textContent, at: at(num(t, "x")),
+        }));
+        const legend = [...doc.querySelectorAll("g.legend rect")].map((r) => ({
+            fill: r.getAttribute("fill"), opacity: r.getAttribute("fill-opacity") ?? "1",
+            text: r.nextElementSibling?.textContent ?? "",
+        }));
+        const runText = doc.querySelector("g.legend line + text")?.textContent ?? "";
+        return {
+            title: doc.querySelector("title")?.textContent ?? "",
+            notes: [...doc.querySelectorAll("text.subtitle, text.note")].map((t) => t.textContent),
+            rows,
+            run: runLine ? { at: at(num(runLine, "x1")), label: doc.querySelector("text.run-label")?.textContent ?? "" } : null,
+            ticks,
+            axis: doc.querySelector("text.axis-title")?.textContent ?? "",
+            legend,
+            runText,
+        };
+    }
+
+    const esc = (text) => text.replace(/[&<>"]/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
+
+    function drawPicture() {
+        const width = Math.floor($("map-picture").clientWidth);
+        if (!picture || width <= 0) return;
+        pictureWidth = width;
+        const narrow = width < 560;
+        const font = 12; // CSS px: the smallest text drawn
+        const out = [];
+        let y;
+        let left;
+        let right;
+        if (narrow) {
+            left = 4;
+            right = width - 4;
+            y = 22; // room for the run's label
+        } else {
+            left = 136;
+            right = width - Math.min(210, Math.round(width * 0.26));
+            y = 26;
+        }
+        const span = right - left;
+        const xOf = (fraction) => left + fraction * span;
+        const rowHeight = narrow ? 16 : 24;
+        const top = y;
+        const strips = []; // where the strips lie, top to bottom: the run is drawn across them
+        for (const row of picture.rows) {
+            const bold = row.kind !== "suggested";
+            let stripY;
+            if (narrow) {
+                const base = y + font;
+                out.push(`<text x="${left}" y="${base}" font-size="13"${bold ? ' font-weight="bold"' : ""}>` +
+                    `${esc(row.label)}<tspan font-size="${font}" font-weight="normal" fill="#444444">` +
+                    `${row.range ? ` ${esc(row.range)}` : ""}</tspan></text>`);
+                if (row.verdict) {
+                    out.push(`<text x="${right}" y="${base}" class="run-verdict" text-anchor="end" font-size="${font}"` +
+                        ` fill="${esc(row.verdictFill)}"${row.kind === "every-band" ? ' font-weight="bold"' : ""}>${esc(row.verdict)}</text>`);
+                }
+                stripY = y + font + 4;
+                y = stripY + rowHeight + 8;
+            } else {
+                stripY = y;
+                const mid = row.range ? stripY + 10 : stripY + 16;
+                out.push(`<text x="${left - 8}" y="${mid}" text-anchor="end" font-size="13"${bold ? ' font-weight="bold"' : ""}>${esc(row.label)}</text>`);
+                if (row.range) {
+                    out.push(`<text x="${left - 8}" y="${stripY + 23}" text-anchor="end" font-size="${font}" fill="#444444">${esc(row.range)}</text>`);
+                }
+                if (row.verdict) {
+                    out.push(`<text x="${right + 10}" y="${stripY + 16}" class="run-verdict" font-size="${font}"` +
+                        ` fill="${esc(row.verdictFill)}"${row.kind === "every-band" ? ' font-weight="bold"' : ""}>${esc(row.verdict)}</text>`);
+                }
+                y = stripY + rowHeight + 8;
+            }
+            strips.push(stripY);
+            out.push(`<rect x="${left}" y="${stripY}" width="${span}" height="${rowHeight}" fill="#f4f4f4"/>`);
+            for (const p of row.parts) {
+                out.push(`<rect class="${esc(p.kind)}" x="${xOf(p.from).toFixed(2)}" y="${stripY}" ` +
+                    `width="${Math.max(0.5, (p.to - p.from) * span).toFixed(2)}" height="${rowHeight}" ` +
+                    `fill="${esc(p.fill)}" fill-opacity="${esc(p.opacity)}"/>`);
+            }
+            // A suggestion's ends, where there is room for them.
+            let free = -Infinity;
+            for (const note of row.notes) {
+                const x = Math.max(left, xOf(note.at));
+                const w = note.text.length * font * 0.6;
+                if (x < free || x + w > width) continue;
+                out.push(`<text x="${x.toFixed(2)}" y="${stripY + rowHeight + font + 2}" font-size="${font}">${esc(note.text)}</text>`);
+                free = x + w + 6;
+            }
+            if (row.notes.length) y += font + 4;
+        }
+        const bottom = y - 8;
+        if (picture.run) {
+            const x = xOf(picture.run.at).toFixed(2);
+            // In a narrow picture each band's words lie between the strips: the run's line
+            // crosses the strips only.
+            const runs = narrow ? strips.map((s) => [s - 2, s + rowHeight + 2]) : [[top - 4, bottom]];
+            for (const [y1, y2] of runs) {
+                out.push(`<line class="run" x1="${x}" y1="${y1}" x2="${x}" y2="${y2}" stroke="black" stroke-width="1.5" stroke-dasharray="6 3"/>`);
+            }
+            const anchor = picture.run.at < 0.2 ? "start" : picture.run.at > 0.8 ? "end" : "middle";
+            out.push(`<text x="${x}" y="${top - 8}" text-anchor="${anchor}" font-size="${font}">${esc(picture.run.label)}</text>`);
+        }
+        if (!narrow) {
+            out.push(`<text x="${right + 10}" y="${top - 8}" font-size="${font}" font-weight="bold">RUN on each band</text>`);
+        }
+        const axisY = bottom + 14;
+        out.push(`<line x1="${left}" y1="${axisY}" x2="${right}" y2="${axisY}" stroke="black"/>`);
+        // Every tick, but only the labels that have room.
+        const room = 40;
+        const step = Math.max(1, Math.ceil(room / (span / Math.max(1, picture.ticks.length - 1))));
+        picture.ticks.forEach((tick, i) => {
+            const x = xOf(tick.at).toFixed(2);
+            out.push(`<line x1="${x}" y1="${axisY}" x2="${x}" y2="${axisY + 5}" stroke="black"/>`);
+            if (i % step === 0 || i === picture.ticks.length - 1 && step === 1) {
+                const anchor = i === 0 && narrow ? "start" : i === picture.ticks.length - 1 && narrow ? "end" : "middle";
+                out.push(`<text x="${x}" y="${axisY + 19}" text-anchor="${anchor}" font-size="${font}">${esc(tick.text)}</text>`);
+            }
+        });
+        const axis = narrow ? picture.axis.replace(/,.*$/, "") : picture.axis;
+        out.push(`<text x="${((left + right) / 2).toFixed(2)}" y="${axisY + 38}" text-anchor="middle" font-size="13">${esc(axis)}</text>`);
+        const height = axisY + 46;
+        $("map-picture").innerHTML =
+            `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}" ` +
+            `role="img" aria-labelledby="map-picture-title map-caption" font-family="DejaVu Sans, Helvetica, Arial, sans-serif">` +
+            `<rect width="${width}" height="${height}" fill="white"/>${out.join("")}</svg>`;
+    }
+
+    function showPicture(svgText) {
+        picture = readPicture(svgText);
+        $("map-picture-title").textContent = picture?.title ?? "";
+        if (!picture) {
+            $("map-picture").innerHTML = svgText; // a drawing the page cannot read: as it is
+            return;
+        }
+        const legend = $("map-legend");
+        legend.replaceChildren();
+        for (const entry of picture.legend) {
+            const li = document.createElement("li");
+            const swatch = document.createElement("span");
+            swatch.className = "swatch";
+            swatch.dataset.fill = entry.fill;
+            swatch.style.setProperty("--swatch", entry.fill);
+            swatch.style.setProperty("--swatch-opacity", entry.opacity);
+            li.append(swatch, entry.text);
+            legend.append(li);
+        }
+        if (picture.runText) {
+            const li = document.createElement("li");
+            const swatch = document.createElement("span");
+            swatch.className = "swatch run";
+            li.append(swatch, picture.runText);
+            legend.append(li);
+        }
+        drawPicture();
+    }
+
+    // The fields of the calculator's own that the band map shares: their errors are told
+    // by the calculator, once.
+    const calculatorFaults = new Set(["bad_length", "bad_vf"]);
+
+    // Updates the band map. `speak`: "now" (a control was changed), "later" (typing: once
+    // it pauses) or "no" (the calculator speaks for this update).
+    function updateMap(speak = "now") {
         const unit = $("unit").value;
-        saveInputs();
         const answer = ask("pelk_bandmap", [
             decimalText($("run").value),
             decimalText($("length").value),
             unit,
-            lineChoice(),
-            decimalText($("vf").value),
+            ...lineFields(),
             $("tolerance").value,
             $("margin").value,
             $("region").value,
@@ -234,37 +502,44 @@
             decimalText($("to").value),
         ]);
         if (answer.verdict !== "ok") {
-            $("map-message").textContent = answer.message;
-            $("map-result").hidden = true;
-            $("map-announce").textContent = "";
+            // The last map stays where it was, marked as not matching the fields, so that the
+            // page does not jump while a field is being retyped.
+            const own = calculatorFaults.has(answer.verdict) && $("message").textContent !== "";
+            const show = () => { $("map-message").textContent = own ? "" : answer.message; };
+            if (speak === "later") {
+                clearTimeout(pending);
+                pending = setTimeout(() => { show(); if (!own) announce(answer.message); }, quiet);
+            } else {
+                show();
+                if (speak === "now" && !own) announce(answer.message);
+            }
+            $("map-result").classList.add("stale");
+            $("map-result").setAttribute("aria-hidden", "true");
             return answer;
         }
         $("map-message").textContent = "";
+        $("map-result").classList.remove("stale");
+        $("map-result").removeAttribute("aria-hidden");
         // The report is pelk-cli --feedline --suggest --format json, word for word.
         const report = answer.report;
         const u = unit === "m" ? "m" : "ft";
-        const picture = new DOMParser().parseFromString(answer.svg, "image/svg+xml").documentElement;
-        const width = picture.getAttribute("width");
-        const height = picture.getAttribute("height");
-        picture.setAttribute("viewBox", `0 0 ${width} ${height}`);
-        picture.removeAttribute("width");
-        picture.removeAttribute("height");
-        picture.setAttribute("role", "img");
-        picture.setAttribute("aria-labelledby", "map-caption");
-        $("map-picture").replaceChildren(document.importNode(picture, true));
+        showPicture(answer.svg);
 
-        for (const th of document.querySelectorAll("#verdicts th.u")) {
-            th.textContent = `${th.textContent.replace(/ \((ft|m)\)$/, "")} (${u})`;
-        }
         const body = $("verdicts").tBodies[0];
         body.replaceChildren();
+        const heads = [...$("verdicts").tHead.rows[0].cells].map((th) => th.textContent);
         for (const band of report.bands) {
             const row = body.insertRow();
             const range = band.from_mhz === band.to_mhz ? band.from_mhz : `${band.from_mhz}-${band.to_mhz}`;
-            const cells = [band.band, range, band.clearance_wl, band[`clearance_${u}`], band[`margin_${u}`],
-                band.worst_mhz, `${band.nearest_max} at ${band[`max_${u}`]}`, band.verdict];
-            for (const text of cells) row.insertCell().textContent = text;
-            row.cells[7].className = band.verdict === "ok" ? "ok" : "near";
+            const cells = [band.band, band.verdict, `${range} MHz`,
+                `${band.clearance_wl} wl, ${band[`clearance_${u}`]} ${u}`, `${band[`margin_${u}`]} ${u}`,
+                `${band.worst_mhz} MHz`, `${band.nearest_max} max at ${band[`max_${u}`]} ${u}`];
+            cells.forEach((text, i) => {
+                const cell = row.insertCell();
+                cell.textContent = text;
+                cell.dataset.label = heads[i];
+            });
+            row.cells[1].className = band.verdict === "ok" ? "ok" : "near";
         }
         const notOk = report.bands.filter((b) => b.verdict !== "ok");
         const runText = `${report[`run_${u}`]} ${u}`;
@@ -286,7 +561,7 @@
             for (const item of shown) {
                 const change = item[`change_${u}`];
                 add(`${item[`from_${u}`]} to ${item[`to_${u}`]} ${u}, ${item.direction} ` +
-                    `(width ${item[`width_${u}`]}, change ${change.startsWith("-") ? "" : "+"}${change}; ` +
+                    `(width ${item[`width_${u}`]} ${u}, change ${change.startsWith("-") ? "" : "+"}${change} ${u}; ` +
                     `best ${item[`best_run_${u}`]} ${u}, clearing by ${item.best_clearance_wl} wl)`);
             }
             $("runs-summary").textContent = `${suggest.intervals.length} from ${range}, nearest first` +
@@ -299,43 +574,73 @@
                 (suggest.best.length ? " The runs with the best clearance there is:" : "");
         }
         $("map-result").hidden = false;
-        $("map-announce").textContent = $("map-caption").textContent;
+        if (speak === "now") announce($("map-caption").textContent);
+        else if (speak === "later") announce($("map-caption").textContent, { later: true });
         return answer;
     }
 
     async function copyLine() {
-        const text = $("result-line").textContent;
+        // The figures with their unit, so that a pasted line cannot be read in the other one.
+        const text = `${$("result-line").textContent} ${$("result-unit").textContent}`;
         try {
             await navigator.clipboard.writeText(text);
         } catch {
             const range = document.createRange();
-            range.selectNodeContents($("result-line"));
+            range.selectNodeContents($("result-line").parentElement);
             const selection = getSelection();
             selection.removeAllRanges();
             selection.addRange(range);
             document.execCommand("copy");
         }
-        $("announce").textContent = "Result line copied.";
+        announce("Result line copied.");
         $("copy").textContent = "Copied";
         setTimeout(() => { $("copy").textContent = "Copy"; }, 1500);
     }
 
+    // Served from a web site, the page installs a service worker that keeps its files for
+    // offline use (sw.js); from file:// there is none, and the page works as it is.
+    function registerWorker() {
+        if (!/^https?:$/.test(location.protocol)) return;
+        // The manifest too: a page from file:// may not read a file beside it.
+        const manifest = document.createElement("link");
+        manifest.rel = "manifest";
+        manifest.href = "manifest.webmanifest";
+        document.head.append(manifest);
+        if (!("serviceWorker" in navigator)) return;
+        // The first worker taking the page over is no news; a later one is a new version.
+        let controlled = Boolean(navigator.serviceWorker.controller);
+        navigator.serviceWorker.addEventListener("controllerchange", () => {
+            if (controlled) $("update-note").hidden = false;
+            controlled = true;
+        });
+        navigator.serviceWorker.register("sw.js").catch(() => {
+            // No worker (private mode, storage off): the page still works while online.
+        });
+    }
+
     async function start() {
         const inputs = storedInputs();
+        buildPresetList();
         restoreInputs(inputs);
         syncLine();
+        registerWorker();
         pelk = await loadModule();
-        buildBandList(Array.isArray(inputs.bands) ? inputs.bands : defaultBands,
+        buildBandList(Array.isArray(inputs.bands) ? inputs.bands : null,
             inputs.segments && typeof inputs.segments === "object" ? inputs.segments : {});
         $("calc").addEventListener("submit", (event) => {
             event.preventDefault();
             compute();
-            updateMap(); // the dipole, the unit or the line may have changed
+            // The dipole, the unit or the line may have changed; the calculator's
+            // announcement speaks for both.
+            updateMap("no");
         });
+        // What is typed is kept as it is typed, computed or not.
+        $("calc").addEventListener("input", saveInputs);
         $("copy").addEventListener("click", copyLine);
-        for (const el of document.querySelectorAll('input[name="line"], #unit')) {
+        for (const el of document.querySelectorAll('input[name="line"], #unit, #preset')) {
             el.addEventListener("change", () => {
                 syncLine();
+                saveInputs();
                 updateMap(); // the map is drawn for the line and in the unit chosen here
             });
         }
@@ -344,12 +649,23 @@
             const segments = Object.fromEntries(bandNames.map((name) => [name, $(`segment-${name}`).value]));
             buildBandList(chosen, segments);
         });
+        $("bands-default").addEventListener("click", () => chooseBands(null));
+        $("bands-doublet").addEventListener("click", () => chooseBands(doubletBands));
+        $("reload").addEventListener("click", () => location.reload());
         $("map").addEventListener("submit", (event) => event.preventDefault());
-        $("map").addEventListener("input", updateMap);
-        $("map").addEventListener("change", updateMap);
+        // Check boxes and lists send "input" as well as "change": the one is enough.
+        $("map").addEventListener("input", (event) => {
+            saveInputs();
+            updateMap(event.target.type === "text" ? "later" : "now");
+        });
+        new ResizeObserver(() => {
+            if (Math.floor($("map-picture").clientWidth) !== pictureWidth) drawPicture();
+        }).observe($("map-picture"));
         compute();
+        updateMap("no");
         performance.mark("pelk-first-result");
-        updateMap();
+        // The first result counts as shown once the frame that holds it is painted.
+        requestAnimationFrame(() => setTimeout(() => performance.mark("pelk-first-paint"), 0));
         document.documentElement.dataset.ready = "true";
         window.pelkPage = { compute, updateMap, ask };
     }
