@@ -287,61 +287,112 @@
     let picture = null; // the last picture read, redrawn when the width changes
     let pictureWidth = 0;
 
+    // Reads the module's drawing as text, one element at a time (it writes one a line, with
+    // plain attributes): much faster than an XML parser on a picture of thousands of strips.
     function readPicture(svgText) {
-        const doc = new DOMParser().parseFromString(svgText, "image/svg+xml").documentElement;
-        const num = (el, name) => Number(el.getAttribute(name));
-        let scale = null; // the strip's place in the module's drawing, from the first band
-        const strip = (group) => {
-            const row = group.querySelector("rect.row");
-            const x0 = row ? num(row, "x") : scale.x0;
-            const w0 = row ? num(row, "width") : scale.w0;
-            const part = (el) => ({
-                kind: el.getAttribute("class"),
-                fill: el.getAttribute("fill"),
-                opacity: el.getAttribute("fill-opacity") ?? "1",
-                from: (num(el, "x") - x0) / w0,
-                to: (num(el, "x") + num(el, "width") - x0) / w0,
-            });
-            return { x0, w0, parts: [...group.querySelectorAll("rect:not(.row)")].map(part) };
+        const unescape = (text) => text.replace(/&(amp|lt|gt|quot|apos);/g, (_, name) =>
+            ({ amp: "&", lt: "<", gt: ">", quot: '"', apos: "'" })[name]);
+        const attributes = (text) => {
+            const out = {};
+            for (const m of text.matchAll(/([\w-]+)="([^"]*)"/g)) out[m[1]] = m[2];
+            return out;
         };
-        const rows = [];
-        if (!doc.querySelector("g.band rect.row")) return null;
-        for (const group of doc.querySelectorAll("g.band, g.every-band, g.suggested")) {
-            const s = strip(group);
-            scale ??= s;
-            const verdict = group.querySelector("text.run-verdict");
-            rows.push({
-                kind: group.getAttribute("class"),
-                label: group.querySelector("text.band-label")?.textContent ?? "",
-                range: group.querySelector("text.band-range")?.textContent ?? "",
-                verdict: verdict?.textContent ?? "",
-                verdictFill: verdict?.getAttribute("fill") ?? "#000000",
-                parts: s.parts,
-                notes: [...group.querySelectorAll("text.suggest-label")].map((t) => ({
-                    text: t.textContent, at: (num(t, "x") - s.x0) / s.w0,
-                })),
-            });
+        const result = { title: "", rows: [], run: null, runLabel: "", ticks: [], axis: "", legend: [], runText: "" };
+        let group = ""; // the class of the group being read
+        let row = null;
+        let scale = null; // the strip's place in the drawing, from the first band's
+        let runX = null;
+        let legendRect = null;
+        let legendLine = false;
+        for (const m of svgText.matchAll(/<(\/?)(\w+)([^>]*?)\/?>([^<]*)/g)) {
+            const [, closing, tag, attrText, after] = m;
+            if (closing) {
+                if (tag === "g") group = "";
+                continue;
+            }
+            if (tag === "title") {
+                result.title = unescape(after);
+                continue;
+            }
+            const at = attributes(attrText);
+            if (tag === "g") {
+                group = at.class ?? "";
+                if (group === "band" || group === "every-band" || group === "suggested") {
+                    row = { kind: group, label: "", range: "", verdict: "", verdictFill: "#000000", parts: [], notes: [] };
+                    result.rows.push(row);
+                }
+                continue;
+            }
+            const text = unescape(after);
+            if (row && (group === "band" || group === "every-band" || group === "suggested")) {
+                if (tag === "rect" && at.class === "row") {
+                    scale ??= { x0: Number(at.x), w0: Number(at.width) };
+                } else if (tag === "rect" && scale) {
+                    const x = Number(at.x);
+                    row.parts.push({ kind: at.class, fill: at.fill, opacity: at["fill-opacity"] ?? "1",
+                        from: (x - scale.x0) / scale.w0, to: (x + Number(at.width) - scale.x0) / scale.w0 });
+                } else if (tag === "text" && at.class === "band-label") {
+                    row.label = text;
+                } else if (tag === "text" && at.class === "band-range") {
+                    row.range = text;
+                } else if (tag === "text" && at.class === "run-verdict") {
+                    row.verdict = text;
+                    row.verdictFill = at.fill ?? "#000000";
+                } else if (tag === "text" && at.class === "suggest-label" && scale) {
+                    row.notes.push({ text, at: (Number(at.x) - scale.x0) / scale.w0 });
+                }
+            } else if (group === "run-marker") {
+                if (tag === "line") runX = Number(at.x1);
+                if (tag === "text") result.runLabel = text;
+            } else if (group === "axis" && scale) {
+                if (tag === "text" && at.class === "tick-label") {
+                    result.ticks.push({ text, at: (Number(at.x) - scale.x0) / scale.w0 });
+                }
+                if (tag === "text" && at.class === "axis-title") result.axis = text;
+            } else if (group === "legend") {
+                if (tag === "rect") legendRect = { fill: at.fill, opacity: at["fill-opacity"] ?? "1" };
+                if (tag === "line") legendLine = true;
+                if (tag === "text" && legendRect) {
+                    result.legend.push({ ...legendRect, text });
+                    legendRect = null;
+                } else if (tag === "text" && legendLine) {
+                    result.runText = text;
+                    legendLine = false;
+                }
+            }
         }
-        const at = (x) => (x - scale.x0) / scale.w0;
-        const runLine = doc.querySelector("g.run-marker line");
-        const ticks = [...doc.querySelectorAll("g.axis text.tick-label")].map((t) => ({
-            text: t.textContent, at: at(num(t, "x")),
-        }));
-        const legend = [...doc.querySelectorAll("g.legend rect")].map((r) => ({
-            fill: r.getAttribute("fill"), opacity: r.getAttribute("fill-opacity") ?? "1",
-            text: r.nextElementSibling?.textContent ?? "",
-        }));
-        const runText = doc.querySelector("g.legend line + text")?.textContent ?? "";
-        return {
-            title: doc.querySelector("title")?.textContent ?? "",
-            notes: [...doc.querySelectorAll("text.subtitle, text.note")].map((t) => t.textContent),
-            rows,
-            run: runLine ? { at: at(num(runLine, "x1")), label: doc.querySelector("text.run-label")?.textContent ?? "" } : null,
-            ticks,
-            axis: doc.querySelector("text.axis-title")?.textContent ?? "",
-            legend,
-            runText,
-        };
+        if (!scale || result.rows.length === 0) return null;
+        if (runX !== null) result.run = { at: (runX - scale.x0) / scale.w0, label: result.runLabel };
+        return result;
+    }
+
+    // A strip's parts as drawn at `span` CSS px: each pixel takes the gravest part that
+    // touches it (a maximum over near, near over clear), so a sliver of a maximum narrower
+    // than a pixel still shows; runs of pixels alike are one rectangle.
+    const gravity = { "clear": 1, "near": 2, "at-max": 3 };
+    function stripRuns(parts, span) {
+        const columns = Math.ceil(span);
+        const pixel = new Array(columns).fill(null);
+        for (const part of parts) {
+            const weight = gravity[part.kind] ?? 4;
+            const c0 = Math.max(0, Math.floor(part.from * span));
+            const c1 = Math.min(columns, Math.max(c0 + 1, Math.ceil(part.to * span)));
+            for (let c = c0; c < c1; ++c) {
+                if (!pixel[c] || (gravity[pixel[c].kind] ?? 4) < weight) pixel[c] = part;
+            }
+        }
+        const runs = [];
+        for (let c = 0; c < columns; ++c) {
+            const part = pixel[c];
+            if (!part) continue;
+            const last = runs[runs.length - 1];
+            if (last && last.to === c && last.part.kind === part.kind && last.part.fill === part.fill) {
+                last.to = c + 1;
+            } else {
+                runs.push({ part, from: c, to: c + 1 });
+            }
+        }
+        return runs.map((r) => ({ ...r.part, x: r.from, width: Math.min(r.to, span) - r.from }));
     }
 
     const esc = (text) => text.replace(/[&<>"]/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
@@ -399,10 +450,16 @@
             }
             strips.push(stripY);
             out.push(`<rect x="${left}" y="${stripY}" width="${span}" height="${rowHeight}" fill="#f4f4f4"/>`);
-            for (const p of row.parts) {
-                out.push(`<rect class="${esc(p.kind)}" x="${xOf(p.from).toFixed(2)}" y="${stripY}" ` +
-                    `width="${Math.max(0.5, (p.to - p.from) * span).toFixed(2)}" height="${rowHeight}" ` +
-                    `fill="${esc(p.fill)}" fill-opacity="${esc(p.opacity)}"/>`);
+            // One path for each kind of part of the strip, not an element for each run: the
+            // browser draws thousands of runs faster as a few paths.
+            const paths = new Map();
+            for (const p of stripRuns(row.parts, span)) {
+                const key = `${p.kind}\t${p.fill}\t${p.opacity}`;
+                if (!paths.has(key)) paths.set(key, { p, d: [] });
+                paths.get(key).d.push(`M${left + p.x} ${stripY}h${p.width}v${rowHeight}h${-p.width}z`);
+            }
+            for (const { p, d } of paths.values()) {
+                out.push(`<path class="${esc(p.kind)}" d="${d.join("")}" fill="${esc(p.fill)}" fill-opacity="${esc(p.opacity)}"/>`);
             }
             // A suggestion's ends, where there is room for them.
             let free = -Infinity;
@@ -661,13 +718,22 @@
         new ResizeObserver(() => {
             if (Math.floor($("map-picture").clientWidth) !== pictureWidth) drawPicture();
         }).observe($("map-picture"));
+        // The calculator's answer is painted first, the band map in the frame after: the
+        // first result is on the screen without waiting for the map.
         compute();
-        updateMap("no");
         performance.mark("pelk-first-result");
-        // The first result counts as shown once the frame that holds it is painted.
-        requestAnimationFrame(() => setTimeout(() => performance.mark("pelk-first-paint"), 0));
-        document.documentElement.dataset.ready = "true";
         window.pelkPage = { compute, updateMap, ask };
+        // (A tab in the background paints no frames: there the map follows a moment later.)
+        const afterPaint = (then) => {
+            requestAnimationFrame(() => setTimeout(then, 0));
+            setTimeout(then, 250);
+        };
+        await new Promise((resolve) => afterPaint(resolve));
+        performance.mark("pelk-first-paint");
+        updateMap("no");
+        await new Promise((resolve) => afterPaint(resolve));
+        performance.mark("pelk-map-paint");
+        document.documentElement.dataset.ready = "true";
     }
 
     start().catch((error) => {
