@@ -17,11 +17,11 @@
     // (bandmap/lines.cpp). The page hands the module the velocity factor, which it turns
     // into the same line constant as pelk-cli's preset.
     const linePresets = [
-        { name: "wireman-551", label: "Wireman 551 window line, 18 AWG solid", vf: "0.902" },
-        { name: "wireman-552", label: "Wireman 552 window line, 16 AWG stranded", vf: "0.918" },
-        { name: "wireman-553", label: "Wireman 553 window line, 18 AWG stranded", vf: "0.902" },
-        { name: "wireman-554", label: "Wireman 554 window line, 14 AWG stranded", vf: "0.930" },
-        { name: "open-wire", label: "air-spaced open-wire line", vf: "0.975" },
+        { name: "wireman-551", label: "Wireman 551, 18 AWG solid", vf: "0.902" },
+        { name: "wireman-552", label: "Wireman 552, 16 AWG stranded", vf: "0.918" },
+        { name: "wireman-553", label: "Wireman 553, 18 AWG stranded", vf: "0.902" },
+        { name: "wireman-554", label: "Wireman 554, 14 AWG stranded", vf: "0.930" },
+        { name: "open-wire", label: "Air-spaced open-wire line", vf: "0.975" },
     ];
     let pelk = null;
     let bands = []; // the region's bands, lowest frequency first, as the module lists them
@@ -544,9 +544,11 @@
 
     // Updates the band map. `speak`: "now" (a control was changed), "later" (typing: once
     // it pauses) or "no" (the calculator speaks for this update).
+    let lastMap = { request: "", answer: null }; // the map on the page and what it was for
+
     function updateMap(speak = "now") {
         const unit = $("unit").value;
-        const answer = ask("pelk_bandmap", [
+        const fields = [
             decimalText($("run").value),
             decimalText($("length").value),
             unit,
@@ -557,7 +559,15 @@
             bandList(),
             decimalText($("from").value),
             decimalText($("to").value),
-        ]);
+        ];
+        // A Compute that changed only the frequency leaves the map as it is.
+        const request = fields.join("\t");
+        if (request === lastMap.request) {
+            if (speak === "now") announce($("map-caption").textContent);
+            return lastMap.answer;
+        }
+        const answer = ask("pelk_bandmap", fields);
+        lastMap = { request: answer.verdict === "ok" ? request : "", answer };
         if (answer.verdict !== "ok") {
             // The last map stays where it was, marked as not matching the fields, so that the
             // page does not jump while a field is being retyped.

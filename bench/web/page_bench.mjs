@@ -10,8 +10,9 @@
 //   web_blank_paint_ms             the same for a blank page beside it: navigation start to
 //                                  its first paint, the loads alternating with the page's
 //   web_blank_dcl_ms               the blank page's DOMContentLoaded
-//   web_compute_ms, web_bandmap_ms one Compute with its band map redrawn, one band-map
-//                                  update, each to the paint: median over rounds
+//   web_compute_ms, web_bandmap_ms one Compute with its band map redrawn (the dipole changed),
+//                                  one band-map update (the run changed), each to the
+//                                  paint: median over rounds
 //
 // "To the paint": a frame starts (requestAnimationFrame), the work runs in it, and the clock
 // stops in the first task after that frame, when its style, layout and paint are done. The
@@ -114,8 +115,15 @@ const [compute, bandmap] = await page.evaluate(async () => {
         rounds.sort((a, b) => a - b);
         return rounds[Math.floor(rounds.length / 2)];
     };
+    // Each round changes the dipole or the run, so that the map is really redrawn (the page
+    // leaves it alone when its inputs are unchanged).
     const p = window.pelkPage;
-    return [await time(() => { p.compute(); p.updateMap("no"); }), await time(() => p.updateMap())];
+    const field = (id) => document.getElementById(id);
+    let flip = false;
+    const toggle = (id, a, b) => { flip = !flip; field(id).value = flip ? b : a; };
+    const compute = await time(() => { toggle("length", "135", "136"); p.compute(); p.updateMap("no"); });
+    const bandmap = await time(() => { toggle("run", "100", "101"); p.updateMap("no"); });
+    return [compute, bandmap];
 });
 await browser.close();
 rmSync(blankDir, { recursive: true, force: true });
