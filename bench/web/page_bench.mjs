@@ -18,7 +18,8 @@
 // stops in the first task after that frame, when its style, layout and paint are done. The
 // time spent waiting for the frame is not counted.
 //
-//   node bench/web/page_bench.mjs [--loads N]      (after scripts/web.sh --build)
+//   node bench/web/page_bench.mjs [--loads N] [--dir DIR]   (after scripts/web.sh --build;
+//                                  DIR another build of the page, build/web by default)
 
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { gzipSync } from "node:zlib";
@@ -28,9 +29,10 @@ import os from "node:os";
 import path from "node:path";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
-const web = path.join(root, "build", "web");
+const option = (name) => (process.argv.includes(name) ? process.argv[process.argv.indexOf(name) + 1] : null);
+const web = path.resolve(option("--dir") ?? path.join(root, "build", "web"));
 const puppeteer = createRequire(path.join(root, "tests", "web", "package.json"))("puppeteer-core");
-const loads = Number(process.argv[process.argv.indexOf("--loads") + 1]) || 15;
+const loads = Number(option("--loads")) || 15;
 
 const median = (values) => {
     const sorted = [...values].sort((a, b) => a - b);
