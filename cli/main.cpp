@@ -2,12 +2,12 @@
 // pelk-cli: the current-loop calculation of Pelk for scripts, tables, sweeps and the band map.
 //
 // main parses the command line (cli/options.h), checks which mode it asks for and runs that
-// mode (cli/mode_*.cpp). Every mode writes through cli/output.h, so that a failed write, a
+// mode (cli/mode_*.cpp). Every mode writes through report/output.h, so that a failed write, a
 // refused input and a command line that cannot be understood each end the same way.
 
 #include "cli/messages.h"
 #include "cli/options.h"
-#include "cli/output.h"
+#include "report/output.h"
 
 #include <CLI/CLI.hpp>
 
@@ -38,7 +38,7 @@ int Run(int argc, char** argv) {
     CLI::App app;
     Options options;
     AddOptions(app, options);
-    int exitCode = kExitUsage;
+    int exitCode = pelk::report::kExitUsage;
     if (!ParseCommandLine(app, options, argc, argv, exitCode)) {
         return exitCode;
     }
@@ -58,6 +58,6 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         // Said without asking for memory.
         std::fputs(pelk::cli::kOutOfMemory.data(), stderr);
-        return pelk::cli::kExitRefused;
+        return pelk::report::kExitRefused;
     }
 }

@@ -2,12 +2,12 @@
 // --bands LENGTH and --sweep FROM:TO:STEP LENGTH: one row per frequency.
 
 #include "bandmap/bandmap.h"
-#include "bandmap/parse.h"
-#include "cli/messages.h"
+#include "calc/quote.h"
 #include "cli/modes.h"
-#include "cli/output.h"
-#include "cli/records.h"
 #include "cli/sweep.h"
+#include "report/messages.h"
+#include "report/output.h"
+#include "report/records.h"
 
 #include <string>
 #include <vector>
@@ -18,69 +18,70 @@ namespace {
 // Computes every row and writes the table; refused rows are shown in the table and reported
 // once on standard error, naming the first of them by its frequency, as --batch names its
 // line.
-int RunRows(Records& records, std::string_view what) {
-    const Record* first = nullptr;
+int RunRows(report::Records& records, std::string_view what) {
+    const report::Record* first = nullptr;
     std::size_t refused = 0;
-    for (Record& row : records.rows) {
-        row.result = ComputeTyped(row.frequencyText, row.lengthText, row.line, row.metres);
-        if (row.result.verdict != Verdict::Ok) {
+    for (report::Record& row : records.rows) {
+        row.result = report::ComputeTyped(row.frequencyText, row.lengthText, row.line, row.metres);
+        if (row.result.verdict != report::Verdict::Ok) {
             ++refused;
             if (first == nullptr) {
                 first = &row;
             }
         }
     }
-    if (!WriteOut(WriteRecords(records))) {
-        return kExitRefused;
+    if (!report::WriteOut(report::WriteRecords(records))) {
+        return report::kExitRefused;
     }
     if (first == nullptr) {
-        return kExitOk;
+        return report::kExitOk;
     }
     std::string reason = std::to_string(refused) + " of " + std::to_string(records.rows.size()) +
                          " rows have no result, the first at ";
     if (!first->band.empty()) {
         reason += first->band + ", ";
     }
-    reason += "frequency " + bandmap::Quote(first->frequencyText);
-    if (first->result.verdict == Verdict::OutOfRange) {
-        reason += ", length " + bandmap::Quote(first->lengthText);
+    reason += "frequency " + calc::Quote(first->frequencyText);
+    if (first->result.verdict == report::Verdict::OutOfRange) {
+        reason += ", length " + calc::Quote(first->lengthText);
     }
     reason += ": ";
-    reason += VerdictText(first->result.verdict);
-    return Refuse(what, reason);
+    reason += report::VerdictText(first->result.verdict);
+    return report::Refuse(what, reason);
 }
 
 // A length that is not a number: said once; in CSV and JSON every row's record carries the
 // refusal too.
-int RefuseLength(Records& records, std::string_view what) {
-    if (records.format != OutputFormat::Text) {
-        for (Record& row : records.rows) {
-            row.result = ComputeTyped(row.frequencyText, row.lengthText, row.line, row.metres);
+int RefuseLength(report::Records& records, std::string_view what) {
+    if (records.format != report::OutputFormat::Text) {
+        for (report::Record& row : records.rows) {
+            row.result =
+                report::ComputeTyped(row.frequencyText, row.lengthText, row.line, row.metres);
         }
-        if (!WriteOut(WriteRecords(records))) {
-            return kExitRefused;
+        if (!report::WriteOut(report::WriteRecords(records))) {
+            return report::kExitRefused;
         }
     }
-    return Refuse(what, kPleaseEnterNumber);
+    return report::Refuse(what, report::kPleaseEnterNumber);
 }
 
 } // namespace
 
 int RunBands(const Options& options, const Chosen& chosen) {
     const std::string& length = options.bands;
-    Records records;
+    report::Records records;
     records.format = chosen.format;
     records.withBands = true;
     for (const bandmap::Band& band : bandmap::kBands) {
         records.rows.push_back({bandmap::BandLabel(band), band.mhzText, length, chosen.line, {}});
     }
-    for (Record& row : records.rows) {
+    for (report::Record& row : records.rows) {
         row.metres = options.metres;
     }
-    if (!ComputeTyped("", length, chosen.line, options.metres).accepted) {
-        return RefuseLength(records, "--bands length " + bandmap::Quote(length));
+    if (!report::ComputeTyped("", length, chosen.line, options.metres).accepted) {
+        return RefuseLength(records, "--bands length " + calc::Quote(length));
     }
-    return RunRows(records, "--bands " + bandmap::Quote(length));
+    return RunRows(records, "--bands " + calc::Quote(length));
 }
 
 int RunSweep(const Options& options, const Chosen& chosen) {
@@ -89,12 +90,12 @@ int RunSweep(const Options& options, const Chosen& chosen) {
     Sweep sweep;
     std::string reason;
     if (!ParseSweep(range, sweep, reason)) {
-        return BadValue("--sweep", range, reason);
+        return report::BadValue("--sweep", range, reason);
     }
-    const bool lengthOk = ComputeTyped("", length, chosen.line, options.metres).accepted;
+    const bool lengthOk = report::ComputeTyped("", length, chosen.line, options.metres).accepted;
     std::vector<std::string> texts;
     texts.reserve(static_cast<std::size_t>(sweep.rows));
-    Records records;
+    report::Records records;
     records.format = chosen.format;
     records.rows.reserve(static_cast<std::size_t>(sweep.rows));
     for (std::int64_t k = 0; k < sweep.rows; ++k) {
@@ -105,9 +106,9 @@ int RunSweep(const Options& options, const Chosen& chosen) {
         records.rows.back().metres = options.metres;
     }
     if (!lengthOk) {
-        return RefuseLength(records, "--sweep length " + bandmap::Quote(length));
+        return RefuseLength(records, "--sweep length " + calc::Quote(length));
     }
-    return RunRows(records, "--sweep " + bandmap::Quote(range));
+    return RunRows(records, "--sweep " + calc::Quote(range));
 }
 
 } // namespace pelk::cli

@@ -3,11 +3,13 @@
 
 #include "bandmap/bandmap.h"
 #include "bandmap/lines.h"
-#include "bandmap/parse.h"
-#include "cli/inputs.h"
+#include "calc/quote.h"
 #include "cli/messages.h"
 #include "cli/modes.h"
-#include "cli/output.h"
+#include "report/messages.h"
+#include "report/output.h"
+#include "report/typed.h"
+#include "report/words.h"
 
 #include <CLI/CLI.hpp>
 
@@ -42,10 +44,6 @@ constexpr std::string_view kFooter =
     "refused, a file could not be read or written or memory ran out, 2 for a command line "
     "that cannot be understood. The field names of CSV and JSON output, and examples: man "
     "pelk-cli.";
-
-bool Given(const CLI::Option* option) {
-    return option != nullptr && option->count() > 0;
-}
 
 // Appends `text` wrapped to kHelpWidth, every line indented by `indent`; the first line starts
 // at column `at` (the caller has written that much of it).
@@ -91,6 +89,10 @@ std::string OptionName(const CLI::Option& option) {
 }
 
 } // namespace
+
+bool Given(const CLI::Option* option) {
+    return option != nullptr && option->count() > 0;
+}
 
 void AddOptions(CLI::App& app, Options& o) {
     app.name("pelk-cli");
@@ -259,6 +261,8 @@ void AddOptions(CLI::App& app, Options& o) {
     o.velocityFactorOption = vf;
     o.lineConstantOption = constant;
     o.toleranceOption = tolerance;
+    o.marginOption = margin;
+    o.rangeOption = range;
 }
 
 namespace {
@@ -270,7 +274,7 @@ int Conflict(std::string_view first, std::string_view second) {
     message += second;
     message += " do not go together; ";
     message += kOneMode;
-    return UsageError(message);
+    return report::UsageError(message);
 }
 
 // A flag with a type name (--batch [FILE], --sweep FROM:TO:STEP LENGTH, ...) takes its
@@ -298,8 +302,9 @@ int ParseFailure(const CLI::App& app, const CLI::ParseError& error) {
         for (const CLI::Option* option : options) {
             for (const CLI::Option* needed : option->get_needs()) {
                 if (given(option) && !given(needed)) {
-                    return UsageError(option->get_name() + " is an option of the band map, " +
-                                      needed->get_name() + "; " + std::string(kOneMode));
+                    return report::UsageError(option->get_name() +
+                                              " is an option of the band map, " +
+                                              needed->get_name() + "; " + std::string(kOneMode));
                 }
             }
         }
@@ -307,7 +312,7 @@ int ParseFailure(const CLI::App& app, const CLI::ParseError& error) {
     if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
         const std::vector<std::string> extras = app.remaining();
         if (!extras.empty()) {
-            return UsageError("unknown option " + bandmap::Quote(extras.front()));
+            return report::UsageError("unknown option " + calc::Quote(extras.front()));
         }
     }
     // The other refusals name their option before a colon: "--line: 1 required ...".
@@ -325,11 +330,11 @@ int ParseFailure(const CLI::App& app, const CLI::ParseError& error) {
     }
     if (option != nullptr) {
         if (option->get_expected_max() == 0) {
-            return UsageError(option->get_name() + " takes no value");
+            return report::UsageError(option->get_name() + " takes no value");
         }
-        return UsageError(option->get_name() + " needs a value: " + OptionName(*option));
+        return report::UsageError(option->get_name() + " needs a value: " + OptionName(*option));
     }
-    return UsageError("the command line cannot be read");
+    return report::UsageError("the command line cannot be read");
 }
 
 } // namespace
@@ -365,13 +370,13 @@ bool ParseCommandLine(CLI::App& app, Options& o, int argc, const char* const* ar
     try {
         app.parse(args);
     } catch (const CLI::CallForHelp&) {
-        exitCode = WriteOutAndExit(HelpText(app));
+        exitCode = report::WriteOutAndExit(HelpText(app));
         return false;
     } catch (const CLI::CallForAllHelp&) {
-        exitCode = WriteOutAndExit(HelpText(app));
+        exitCode = report::WriteOutAndExit(HelpText(app));
         return false;
     } catch (const CLI::CallForVersion& e) {
-        exitCode = WriteOutAndExit(std::string(e.what()) + "\n");
+        exitCode = report::WriteOutAndExit(std::string(e.what()) + "\n");
         return false;
     } catch (const CLI::ParseError& e) {
         exitCode = ParseFailure(app, e);
@@ -381,9 +386,10 @@ bool ParseCommandLine(CLI::App& app, Options& o, int argc, const char* const* ar
     if (!o.completion.empty() || Given(app.get_option_no_throw("--completion"))) {
         const std::string script = CompletionScript(app, o.completion);
         if (script.empty()) {
-            exitCode = BadValue("--completion", o.completion, "the shell is bash, zsh or fish");
+            exitCode =
+                report::BadValue("--completion", o.completion, "the shell is bash, zsh or fish");
         } else {
-            exitCode = WriteOutAndExit(script);
+            exitCode = report::WriteOutAndExit(script);
         }
         return false;
     }
@@ -392,7 +398,7 @@ bool ParseCommandLine(CLI::App& app, Options& o, int argc, const char* const* ar
 
 bool ChooseMode(Options& o, Chosen& chosen, int& exitCode) {
     const auto usage = [&](std::string_view message) {
-        exitCode = UsageError(message);
+        exitCode = report::UsageError(message);
         return false;
     };
     // The words a mode takes: `needed` of them, then LINE when `line`; none left over.
@@ -405,7 +411,7 @@ bool ChooseMode(Options& o, Chosen& chosen, int& exitCode) {
         }
         const std::size_t most = needed + (line ? 1 : 0);
         if (words.size() > most) {
-            return usage(bandmap::Quote(words[most]) + " is not an input of " + std::string(mode) +
+            return usage(calc::Quote(words[most]) + " is not an input of " + std::string(mode) +
                          "; " + std::string(kOneMode));
         }
         if (line && words.size() == most) {
@@ -422,11 +428,11 @@ bool ChooseMode(Options& o, Chosen& chosen, int& exitCode) {
     } else if (o.batchMode) {
         chosen.mode = Mode::Batch;
         if (words.size() > 1) {
-            return usage(bandmap::Quote(words[1]) + " is not an input of --batch; " +
+            return usage(calc::Quote(words[1]) + " is not an input of --batch; " +
                          std::string(kOneMode));
         }
         if (!words.empty() && words[0].empty()) {
-            exitCode = BadValue("--batch", words[0], "no file name");
+            exitCode = report::BadValue("--batch", words[0], "no file name");
             return false;
         }
         o.batchFile = words.empty() ? "-" : words[0];
@@ -460,7 +466,7 @@ bool ChooseMode(Options& o, Chosen& chosen, int& exitCode) {
 
     const bool lineOption = Given(o.lineOption);
     if (lineWord != nullptr && lineOption && *lineWord != o.line) {
-        return usage("line " + bandmap::Quote(*lineWord) + " and --line " + bandmap::Quote(o.line) +
+        return usage("line " + calc::Quote(*lineWord) + " and --line " + calc::Quote(o.line) +
                      ": " + std::string(kLineTwice));
     }
     if (lineWord != nullptr || lineOption) {
@@ -470,14 +476,14 @@ bool ChooseMode(Options& o, Chosen& chosen, int& exitCode) {
             // The band map also knows lines by their presets' names.
             chosen.linePreset = bandmap::FindLinePreset(text);
             if (chosen.linePreset == nullptr) {
-                exitCode = BadValue(what, text, kBadBandMapLine);
+                exitCode = report::BadValue(what, text, kBadBandMapLine);
                 return false;
             }
             chosen.line = chosen.linePreset->constant == calc::kTwinleadConstant
                               ? calc::kTwinlead
                               : calc::kLadderLine;
-        } else if (!ParseLineWord(text, chosen.line)) {
-            exitCode = BadValue(what, text, kBadLine);
+        } else if (!report::ParseLineWord(text, chosen.line)) {
+            exitCode = report::BadValue(what, text, report::kBadLine);
             return false;
         }
         chosen.lineGiven = true;
@@ -488,15 +494,15 @@ bool ChooseMode(Options& o, Chosen& chosen, int& exitCode) {
     if (chosen.lineGiven && (Given(o.velocityFactorOption) || Given(o.lineConstantOption))) {
         const bool vf = Given(o.velocityFactorOption);
         return usage(std::string(vf ? "--vf" : "--line-constant") + " and the line " +
-                     bandmap::Quote(lineWord != nullptr ? *lineWord : o.line) + ": " +
+                     calc::Quote(lineWord != nullptr ? *lineWord : o.line) + ": " +
                      std::string(kLineTwice));
     }
-    if (Given(o.formatOption) && !ParseFormat(o.format, chosen.format)) {
-        exitCode = BadValue("--format", o.format, kBadFormat);
+    if (Given(o.formatOption) && !report::ParseFormat(o.format, chosen.format)) {
+        exitCode = report::BadValue("--format", o.format, report::kBadFormat);
         return false;
     }
     // The working and the picture on standard output are text and SVG only.
-    if (chosen.format != OutputFormat::Text) {
+    if (chosen.format != report::OutputFormat::Text) {
         if (o.explain) {
             exitCode = Conflict("--explain", "--format " + o.format);
             return false;
@@ -507,7 +513,7 @@ bool ChooseMode(Options& o, Chosen& chosen, int& exitCode) {
         exitCode = Conflict("--explain", "--metres");
         return false;
     }
-    if (chosen.format != OutputFormat::Text) {
+    if (chosen.format != report::OutputFormat::Text) {
         if (Given(o.svgOption) && o.svg == "-") {
             exitCode = Conflict("--svg -", "--format " + o.format);
             return false;
@@ -531,7 +537,7 @@ int RunMode(const Options& o, const Chosen& chosen) {
     case Mode::BandMap:
         return RunBandMap(o, chosen);
     }
-    return kExitUsage;
+    return report::kExitUsage;
 }
 
 std::string HelpText(const CLI::App& app) {

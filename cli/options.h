@@ -9,7 +9,7 @@
 // takes one value may be repeated: the last one wins.
 
 #include "calc/calc.h"
-#include "cli/writers.h"
+#include "report/writers.h"
 
 #include <string>
 #include <string_view>
@@ -63,7 +63,12 @@ struct Options {
     const CLI::Option* velocityFactorOption = nullptr;
     const CLI::Option* lineConstantOption = nullptr;
     const CLI::Option* toleranceOption = nullptr;
+    const CLI::Option* marginOption = nullptr;
+    const CLI::Option* rangeOption = nullptr;
 };
+
+// Whether the option was given on the command line (an empty value counts as given).
+bool Given(const CLI::Option* option);
 
 // The program's name, description, version, help and every option.
 void AddOptions(CLI::App& app, Options& options);
@@ -83,7 +88,7 @@ struct Chosen {
     bool lineGiven = false;
     // With --feedline: the line named by LINE or --line (a preset), nullptr when none was.
     const bandmap::LinePreset* linePreset = nullptr;
-    OutputFormat format = OutputFormat::Text;
+    report::OutputFormat format = report::OutputFormat::Text;
 };
 
 // After a successful parse: the mode, its inputs taken from the words into `options`, or a

@@ -20,14 +20,15 @@
 // A table (one FREQUENCY LENGTH, --bands, --sweep) is written whole; --batch writes one
 // record at a time (CSV after its header, JSON as one object a line).
 
-#include "cli/inputs.h"
+#include "report/typed.h"
+#include "report/writers.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace pelk::cli {
+namespace pelk::report {
 
 struct Record {
     std::string band;               // empty outside --bands
@@ -61,4 +62,4 @@ void AppendJsonRecord(std::string& out, const Record& record);
 // metres to two decimals.
 void AppendResultLine(std::string& out, const Typed& typed, bool metres);
 
-} // namespace pelk::cli
+} // namespace pelk::report

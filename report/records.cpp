@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/records.h"
+#include "report/records.h"
 
 #include "bandmap/bandmap.h"
+#include "report/words.h"
 
 #include <charconv>
 
-namespace pelk::cli {
+namespace pelk::report {
 namespace {
 
 constexpr std::size_t kPositions = 8;
@@ -27,10 +28,10 @@ std::string Field(float position, bool metres) {
     return text;
 }
 
-void AppendRowNumber(std::string& out, std::uint64_t row) {
-    char digits[24];
+// The row number: a batch writes millions of them.
+std::string_view RowNumber(char (&digits)[24], std::uint64_t row) {
     const auto end = std::to_chars(digits, digits + sizeof digits, row).ptr;
-    out.append(digits, end);
+    return {digits, static_cast<std::size_t>(end - digits)};
 }
 
 std::string_view Unit(bool metres) {
@@ -43,7 +44,7 @@ std::string WriteText(const Records& in) {
     out += " for a dipole of ";
     out += first.result.accepted ? calc::FormatLength(first.result.typedLength) : "?";
     out += first.metres ? " m on " : " ft on ";
-    out += bandmap::LineLabel(first.line);
+    out += LineLabel(first.line);
     out += '\n';
     std::vector<TextColumn> columns;
     if (in.withBands) {
@@ -73,8 +74,7 @@ std::string WriteText(const Records& in) {
     return out;
 }
 
-// The unit is chosen once, outside the loops over the eight positions: a batch writes
-// millions of them.
+// The unit is chosen once, outside the loops over the eight positions.
 void AppendImaxArray(std::string& out, const Typed& typed, bool metres) {
     out += '[';
     for (std::size_t i = 0; i < kPositions; ++i) {
@@ -90,58 +90,46 @@ void AppendImaxArray(std::string& out, const Typed& typed, bool metres) {
     out += ']';
 }
 
-void AppendNumberOrNull(std::string& out, bool given, float value) {
+void NumberOrNull(JsonObject& object, std::string_view name, bool given, float value) {
     if (given) {
-        AppendJsonNumber(out, value);
+        object.Number(name, value);
     } else {
-        out += "null";
+        object.Null(name);
     }
 }
 
-// The members a row of a table and a batch record share, after the opening brace.
-void AppendJsonResult(std::string& out, const Typed& typed, bool metres) {
+// The members a row of a table and a batch record share, last in the object, and its end.
+void CloseWithResult(JsonObject& object, const Typed& typed, bool metres) {
     if (typed.verdict == Verdict::Ok) {
-        out += ", ";
-        AppendJsonKey(out, metres ? "imax_m" : "imax_ft");
-        AppendImaxArray(out, typed, metres);
+        AppendImaxArray(object.Member(metres ? "imax_m" : "imax_ft"), typed, metres);
     } else {
-        out += ", ";
-        AppendJsonKey(out, "error");
-        AppendJsonString(out, VerdictText(typed.verdict));
+        object.String("error", VerdictText(typed.verdict));
     }
-    out += '}';
+    object.Close();
 }
 
 std::string WriteJson(const Records& in) {
     const Record& first = in.rows.front();
-    std::string out = "{\n  ";
-    AppendJsonKey(out, "length_text");
-    AppendJsonString(out, first.lengthText);
-    out += ",\n  ";
-    AppendJsonKey(out, first.metres ? "length_m" : "length_ft");
-    AppendNumberOrNull(out, first.result.accepted, first.result.typedLength);
-    out += ",\n  ";
-    AppendJsonKey(out, "line");
-    AppendJsonString(out, bandmap::LineWord(first.line));
-    out += ",\n  ";
-    AppendJsonKey(out, "rows");
-    out += '[';
+    std::string out;
+    JsonObject table(out, {"{\n  ", ",\n  ", "\n}\n"});
+    table.String("length_text", first.lengthText);
+    NumberOrNull(table, first.metres ? "length_m" : "length_ft", first.result.accepted,
+                 first.result.typedLength);
+    table.String("line", LineWord(first.line));
+    table.Member("rows") += '[';
     for (std::size_t r = 0; r < in.rows.size(); ++r) {
         const Record& row = in.rows[r];
-        out += r == 0 ? "\n    {" : ",\n    {";
+        out += r == 0 ? "\n    " : ",\n    ";
+        JsonObject record(out);
         if (in.withBands) {
-            AppendJsonKey(out, "band");
-            AppendJsonString(out, row.band);
-            out += ", ";
+            record.String("band", row.band);
         }
-        AppendJsonKey(out, "frequency_text");
-        AppendJsonString(out, row.frequencyText);
-        out += ", ";
-        AppendJsonKey(out, "frequency_mhz");
-        AppendNumberOrNull(out, row.result.scanned, row.result.frequency);
-        AppendJsonResult(out, row.result, row.metres);
+        record.String("frequency_text", row.frequencyText);
+        NumberOrNull(record, "frequency_mhz", row.result.scanned, row.result.frequency);
+        CloseWithResult(record, row.result, row.metres);
     }
-    out += "\n  ]\n}\n";
+    out += "\n  ]";
+    table.Close();
     return out;
 }
 
@@ -184,7 +172,7 @@ void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
     if (!read) {
         AppendCsvCell(out, record.lineText);
     } else {
-        out += bandmap::LineWord(record.line);
+        out += LineWord(record.line);
     }
     const auto& imax = record.result.working.imax;
     if (!read || record.result.verdict != Verdict::Ok) {
@@ -203,55 +191,41 @@ void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
     out += ',';
     AppendCsvCell(out, read ? VerdictText(record.result.verdict) : record.rowError);
     if (record.row != 0) {
+        char digits[24];
         out += ',';
-        AppendRowNumber(out, record.row);
+        out += RowNumber(digits, record.row);
     }
     out += '\n';
 }
 
 void AppendJsonRecord(std::string& out, const Record& record) {
-    out += '{';
+    JsonObject object(out);
     if (record.row != 0) {
-        out += "\"row\": ";
-        AppendRowNumber(out, record.row);
-        out += ", ";
+        char digits[24];
+        object.Raw("row", RowNumber(digits, record.row));
     }
     if (!record.rowError.empty()) { // the texts that were read, and the message
         if (!record.frequencyText.empty() || record.lengthRead) {
-            AppendJsonKey(out, "frequency_text");
-            AppendJsonString(out, record.frequencyText);
-            out += ", ";
+            object.String("frequency_text", record.frequencyText);
         }
         if (record.lengthRead) {
-            AppendJsonKey(out, "length_text");
-            AppendJsonString(out, record.lengthText);
-            out += ", ";
+            object.String("length_text", record.lengthText);
         }
         if (!record.lineText.empty()) {
-            AppendJsonKey(out, "line");
-            AppendJsonString(out, record.lineText);
-            out += ", ";
+            object.String("line", record.lineText);
         }
-        AppendJsonKey(out, "error");
-        AppendJsonString(out, record.rowError);
-        out += "}\n";
+        object.String("error", record.rowError);
+        object.Close();
+        out += '\n';
         return;
     }
-    AppendJsonKey(out, "frequency_text");
-    AppendJsonString(out, record.frequencyText);
-    out += ", ";
-    AppendJsonKey(out, "frequency_mhz");
-    AppendNumberOrNull(out, record.result.scanned, record.result.frequency);
-    out += ", ";
-    AppendJsonKey(out, "length_text");
-    AppendJsonString(out, record.lengthText);
-    out += ", ";
-    AppendJsonKey(out, record.metres ? "length_m" : "length_ft");
-    AppendNumberOrNull(out, record.result.accepted, record.result.typedLength);
-    out += ", ";
-    AppendJsonKey(out, "line");
-    AppendJsonString(out, bandmap::LineWord(record.line));
-    AppendJsonResult(out, record.result, record.metres);
+    object.String("frequency_text", record.frequencyText);
+    NumberOrNull(object, "frequency_mhz", record.result.scanned, record.result.frequency);
+    object.String("length_text", record.lengthText);
+    NumberOrNull(object, record.metres ? "length_m" : "length_ft", record.result.accepted,
+                 record.result.typedLength);
+    object.String("line", LineWord(record.line));
+    CloseWithResult(object, record.result, record.metres);
     out += '\n';
 }
 
@@ -289,4 +263,4 @@ std::string WriteRecords(const Records& records) {
     return WriteText(records);
 }
 
-} // namespace pelk::cli
+} // namespace pelk::report
