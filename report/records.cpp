@@ -199,11 +199,20 @@ void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
 }
 
 void AppendJsonRecord(std::string& out, const Record& record) {
-    JsonObject object(out);
+    // The row number opens the object as plain text: a batch writes millions of them.
+    constexpr std::string_view kRow = "{\"row\": ";
+    char opening[48];
+    std::string_view open = "{";
     if (record.row != 0) {
         char digits[24];
-        object.Raw("row", RowNumber(digits, record.row));
+        const std::string_view number = RowNumber(digits, record.row);
+        std::size_t used = kRow.copy(opening, kRow.size());
+        used += number.copy(opening + used, number.size());
+        opening[used++] = ',';
+        opening[used++] = ' ';
+        open = {opening, used};
     }
+    JsonObject object(out, {open, ", ", "}"});
     if (!record.rowError.empty()) { // the texts that were read, and the message
         if (!record.frequencyText.empty() || record.lengthRead) {
             object.String("frequency_text", record.frequencyText);
