@@ -30,7 +30,8 @@ constexpr std::string_view kDescription =
     "same figures as the window, to the last digit.";
 
 constexpr std::string_view kUsage =
-    "Usage: pelk-cli FREQUENCY LENGTH [LINE] [--explain | --format FORMAT] [--metres]\n"
+    "Usage: pelk-cli FREQUENCY LENGTH [LINE] [--format FORMAT] [--metres]\n"
+    "       pelk-cli FREQUENCY LENGTH [LINE] --explain\n"
     "       pelk-cli --bands LENGTH [LINE] [--format FORMAT] [--metres]\n"
     "       pelk-cli --sweep FROM:TO:STEP LENGTH [LINE] [--format FORMAT] [--metres]\n"
     "       pelk-cli --batch [FILE] [--line LINE] [--format FORMAT] [--metres]\n"
