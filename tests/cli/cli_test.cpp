@@ -56,6 +56,17 @@ Json ParseJson(const std::string& text) {
     return value;
 }
 
+// A member of a JSON object; a null value, and a failure, when it is absent.
+const Json& Member(const Json& object, std::string_view key) {
+    static const Json kAbsent;
+    const Json* member = object.Get(key);
+    if (member == nullptr) {
+        ADD_FAILURE() << "no member " << key;
+        return kAbsent;
+    }
+    return *member;
+}
+
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
     std::vector<std::vector<std::string>> rows;
     std::string error;
@@ -874,10 +885,10 @@ TEST(Records, ARefusalIsARecordInEveryMode) {
         EXPECT_EQ(json.exitCode, kRefused);
         const Json root = ParseJson(json.out);
         ASSERT_NE(root.Get("rows"), nullptr) << json.out;
-        ASSERT_EQ(root.Get("rows")->array.size(), row.rows);
-        for (const Json& record : root.Get("rows")->array) {
+        ASSERT_EQ(Member(root, "rows").array.size(), row.rows);
+        for (const Json& record : Member(root, "rows").array) {
             ASSERT_NE(record.Get("error"), nullptr) << json.out;
-            EXPECT_EQ(record.Get("error")->string, row.error);
+            EXPECT_EQ(Member(record, "error").string, row.error);
             EXPECT_EQ(record.Get("imax_ft"), nullptr);
         }
     }
@@ -891,8 +902,8 @@ TEST(Records, ARefusalIsARecordInEveryMode) {
     const CliRun json = RunCli({"--feedline", "x", "135", "--format", "json"});
     EXPECT_EQ(json.exitCode, kRefused);
     const Json record = ParseJson(json.out);
-    EXPECT_EQ(record.Get("run_text")->string, "x");
-    EXPECT_EQ(record.Get("error")->string, "RUN \"x\": Please enter a number.");
+    EXPECT_EQ(Member(record, "run_text").string, "x");
+    EXPECT_EQ(Member(record, "error").string, "RUN \"x\": Please enter a number.");
 }
 
 // --metres in every mode: the length typed in metres, the positions shown in metres to two
@@ -905,9 +916,9 @@ TEST(Records, MetresInEveryMode) {
     EXPECT_EQ(RunCli({"--batch", "--metres"}, "7.15\t41.148\n").out, metres + "\n");
 
     const Json one = ParseJson(RunCli({"7.15", "41.148", "--metres", "--format", "json"}).out);
-    EXPECT_EQ(one.Get("length_m")->number, 41.148);
+    EXPECT_EQ(Member(one, "length_m").number, 41.148);
     EXPECT_EQ(one.Get("length_ft"), nullptr);
-    const auto& positions = one.Get("rows")->array.at(0).Get("imax_m")->array;
+    const auto& positions = Member(Member(one, "rows").array.at(0), "imax_m").array;
     ASSERT_EQ(positions.size(), 8u);
     EXPECT_EQ(positions[0].number, 9.20);
     EXPECT_EQ(positions[7].number, 141.39);
@@ -925,8 +936,8 @@ TEST(Records, MetresInEveryMode) {
 
     const Json row =
         ParseJson(RunCli({"--batch", "--metres", "--format", "json"}, "7.15\t41.148\n").out);
-    EXPECT_EQ(row.Get("length_m")->number, 41.148);
-    EXPECT_EQ(row.Get("imax_m")->array.at(1).number, 28.08);
+    EXPECT_EQ(Member(row, "length_m").number, 41.148);
+    EXPECT_EQ(Member(row, "imax_m").array.at(1).number, 28.08);
 }
 
 TEST(Records, BandsInJsonMatchTheCalculation) {
@@ -956,7 +967,7 @@ TEST(Records, TheBandMapsListsAndNumbersInJson) {
                                "--suggest", "--range", "0:400", "--format", "json"});
     ASSERT_EQ(run.exitCode, kOk) << run.err;
     const Json root = ParseJson(run.out);
-    const auto& best = root.Get("suggest")->Get("best")->array;
+    const auto& best = Member(Member(root, "suggest"), "best").array;
     ASSERT_FALSE(best.empty());
     const Json* limits = best[0].Get("limited_by");
     ASSERT_NE(limits, nullptr);
@@ -966,15 +977,15 @@ TEST(Records, TheBandMapsListsAndNumbersInJson) {
     EXPECT_EQ(limits->array[1].string, "10 m");
     for (const char* key : {"run_ft", "length_ft", "velocity_factor", "line_constant_ft_mhz",
                             "vf_tolerance_percent", "region", "margin_wl"}) {
-        EXPECT_EQ(root.Get(key)->type, Json::Type::Number) << key;
+        EXPECT_EQ(Member(root, key).type, Json::Type::Number) << key;
     }
-    for (const Json& band : root.Get("bands")->array) {
+    for (const Json& band : Member(root, "bands").array) {
         for (const char* key : {"from_mhz", "to_mhz", "clearance_wl", "clearance_ft", "margin_ft",
                                 "worst_mhz", "worst_velocity_factor", "max_ft"}) {
-            EXPECT_EQ(band.Get(key)->type, Json::Type::Number) << key;
+            EXPECT_EQ(Member(band, key).type, Json::Type::Number) << key;
         }
     }
-    EXPECT_EQ(best[0].Get("run_ft")->type, Json::Type::Number);
+    EXPECT_EQ(Member(best[0], "run_ft").type, Json::Type::Number);
 }
 
 TEST(Batch, RowsSkippedAcceptedAndRefused) {
@@ -1033,6 +1044,9 @@ TEST(Batch, CsvAndJsonRecords) {
     const CliRun csv = RunCli({"--batch", "--format", "csv"}, rows);
     const auto table = ParseCsv(csv.out);
     ASSERT_EQ(table.size(), 5u);
+    for (const auto& row : table) {
+        ASSERT_EQ(row.size(), 15u) << csv.out;
+    }
     EXPECT_EQ(table[0][0], "frequency_text");
     EXPECT_EQ(table[0][13], "error");
     EXPECT_EQ(table[0][14], "row");
@@ -1055,9 +1069,6 @@ TEST(Batch, CsvAndJsonRecords) {
         "",     "", "",    "", "",     "", "The line is ladder, twinlead, 0, 1 or -1.",
         "5"};
     EXPECT_EQ(table[4], badLine);
-    for (std::size_t r = 1; r < table.size(); ++r) {
-        EXPECT_EQ(table[r].size(), table[0].size());
-    }
     EXPECT_EQ(table[1][14], "1");
     EXPECT_EQ(table[2][14], "3");
 
@@ -1065,29 +1076,29 @@ TEST(Batch, CsvAndJsonRecords) {
     const auto lines = Lines(json.out);
     ASSERT_EQ(lines.size(), 4u);
     const Json first = ParseJson(lines[0]);
-    EXPECT_EQ(static_cast<float>(first.Get("frequency_mhz")->number),
+    EXPECT_EQ(static_cast<float>(Member(first, "frequency_mhz").number),
               std::bit_cast<float>(0x40E4CCCDu)); // reads back to the 32-bit value used
-    EXPECT_EQ(first.Get("length_ft")->number, 135.0);
-    EXPECT_EQ(first.Get("line")->string, "ladder");
-    EXPECT_EQ(first.Get("imax_ft")->array.size(), 8u);
-    EXPECT_EQ(ParseJson(lines[1]).Get("frequency_text")->string, "7,15");
+    EXPECT_EQ(Member(first, "length_ft").number, 135.0);
+    EXPECT_EQ(Member(first, "line").string, "ladder");
+    EXPECT_EQ(Member(first, "imax_ft").array.size(), 8u);
+    EXPECT_EQ(Member(ParseJson(lines[1]), "frequency_text").string, "7,15");
     std::vector<double> numbers;
     for (const std::string& line : lines) {
         const Json record = ParseJson(line);
         ASSERT_NE(record.Get("row"), nullptr) << line;
-        EXPECT_EQ(record.Get("row")->type, Json::Type::Number) << line;
-        numbers.push_back(record.Get("row")->number);
+        EXPECT_EQ(Member(record, "row").type, Json::Type::Number) << line;
+        numbers.push_back(Member(record, "row").number);
     }
     EXPECT_EQ(numbers, (std::vector<double>{1, 3, 4, 5}));
     const Json noTab = ParseJson(lines[2]);
-    EXPECT_EQ(noTab.Get("frequency_text")->string, "bad row");
+    EXPECT_EQ(Member(noTab, "frequency_text").string, "bad row");
     EXPECT_EQ(noTab.Get("length_text"), nullptr);
     EXPECT_NE(noTab.Get("error"), nullptr);
     const Json coax = ParseJson(lines[3]);
-    EXPECT_EQ(coax.Get("frequency_text")->string, "7.15");
-    EXPECT_EQ(coax.Get("length_text")->string, "135");
-    EXPECT_EQ(coax.Get("line")->string, "coax");
-    EXPECT_EQ(coax.Get("error")->string, "The line is ladder, twinlead, 0, 1 or -1.");
+    EXPECT_EQ(Member(coax, "frequency_text").string, "7.15");
+    EXPECT_EQ(Member(coax, "length_text").string, "135");
+    EXPECT_EQ(Member(coax, "line").string, "coax");
+    EXPECT_EQ(Member(coax, "error").string, "The line is ladder, twinlead, 0, 1 or -1.");
 }
 
 // Many rows across the program's read blocks, one of them far longer than a row may be: it is
