@@ -211,10 +211,17 @@
         }).join(",");
     }
 
+    // A typed text in a note: at most 200 characters of it, and its length when cut.
+    function cut(text, open = "", close = "") {
+        const chars = Array.from(text);
+        if (chars.length <= 200) return `${open}${text}${close}`;
+        return `${open}${chars.slice(0, 200).join("")}…${close} (${chars.length} characters)`;
+    }
+
     function showUsed(id, text, used, unit) {
         const parts = [];
         const read = decimalText(text);
-        if (read !== text) parts.push(`Read “${text.trim()}” as ${read.trim()}.`);
+        if (read !== text) parts.push(`Read ${cut(text.trim(), "“", "”")} as ${cut(read.trim())}.`);
         if (used !== undefined) parts.push(`Using ${used} ${unit}.`);
         $(id).textContent = parts.join(" ");
     }

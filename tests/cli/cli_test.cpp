@@ -445,6 +445,20 @@ const std::vector<Case>& Cases() {
          kOk,
          {"pelk-cli: --suggest: ", " more intervals farther from RUN are not listed"},
          CsvOf("from_ft", 40)},
+        // A user's text in a message: a C1 control escaped, a long text cut with its length.
+        {"batch_c1_control_escaped",
+         {"--batch"},
+         kOk,
+         {"\"\\xc2\\x9b2J\" ignored"},
+         TextWith("30.2", 1),
+         "7.15\xc2\x9b"
+         "2J\t135\n"},
+        {"single_long_frequency_cut",
+         {std::string(100000, 'a'), "135"},
+         kRefused,
+         {"pelk-cli: frequency \"" + std::string(200, 'a') +
+          "\"... (100000 bytes): Please enter a frequency."},
+         Nothing()},
         {"bandmap_vf_tolerance_capped_at_one",
          {"--feedline", "100", "135", "--vf", "0.99", "--vf-tolerance", "3%", "--bands", "40"},
          kOk,

@@ -139,6 +139,14 @@ test("a decimal comma is read as a point and the number used is shown; a non-num
     await page.keyboard.press("Enter");
     assert.equal(await text(page, "#frequency-used"), 'Using 7.15 MHz. " MHz" ignored.');
 
+    // A long text is shown cut, with its length.
+    await page.$eval("#frequency", (el, value) => { el.value = value; }, "7,15" + "x".repeat(1000));
+    await page.keyboard.press("Enter");
+    const x200 = "x".repeat(196);
+    assert.equal(await text(page, "#frequency-used"),
+        `Read “7,15${x200}…” (1004 characters) as 7.15${x200}… (1004 characters). Using 7.15 MHz. ` +
+        `"${"x".repeat(200)}"... (1000 bytes) ignored.`);
+
     await typeInto(page, "#length", "one hundred");
     await page.keyboard.press("Enter");
     assert.equal(await text(page, "#message"), "The length is not a number. Type it in feet, as 135.");
