@@ -105,6 +105,9 @@ for line in open(os.path.join(work, "startup.tsv")):
 rows = []  # (figure, pelk, yardstick, ratio or difference, goal)
 c = calc["calc_ns"]
 rows.append(("calculation alone (ns)", f"{c:.1f}", "", "", ""))
+if "calc_soft_ns" in calc:
+    rows.append(("  in the software extended arithmetic (ns)", f"{calc['calc_soft_ns']:.1f}",
+                 f"{c:.1f}", f"{calc['calc_soft_ns'] / c:.2f} x calc", "<= 3 x"))
 rows.append(("calculation and result line (ns)", f"{calc['calc_line_ns']:.1f}", "",
              f"{calc['calc_line_ns'] / c:.2f} x calc", ""))
 rows.append(("batch row in process (ns)", f"{calc['batch_row_ns']:.1f}", "",

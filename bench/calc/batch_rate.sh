@@ -74,7 +74,7 @@ if ! cmp -s "$work/out.txt" "$work/pipe.txt"; then
     exit 1
 fi
 
-"$bench" --benchmark_filter='^BM_(Calculation|CalculationAndLine|BatchRow)$' --benchmark_min_time=0.5 \
+"$bench" --benchmark_filter='^BM_(Calculation|CalculationSoftware|CalculationAndLine|BatchRow)$' --benchmark_min_time=0.5 \
     --benchmark_repetitions=5 --benchmark_format=json >"$work/bench.json" 2>/dev/null
 # The best repetition of each, like the best run of the program.
 calc_ns=$(python3 -c 'import json,sys
@@ -82,14 +82,15 @@ best = {}
 for x in json.load(open(sys.argv[1]))["benchmarks"]:
     if x.get("run_type") == "iteration":
         best[x["run_name"]] = min(best.get(x["run_name"], float("inf")), x["cpu_time"])
-print("%.1f %.1f %.1f" % (best["BM_Calculation"], best["BM_CalculationAndLine"],
-                         best["BM_BatchRow"]))' "$work/bench.json")
-read -r calc with_line in_process <<<"$calc_ns"
+print("%.1f %.1f %.1f %.1f" % (best["BM_Calculation"], best["BM_CalculationAndLine"],
+                              best["BM_BatchRow"], best["BM_CalculationSoftware"]))' "$work/bench.json")
+read -r calc with_line in_process soft <<<"$calc_ns"
 
 if [ "$format" = tsv ]; then
     awk -v ns="$best" -v rows="$rows" -v calc="$calc" -v line="$with_line" \
-        -v inproc="$in_process" -v pipe="$pipe" -v csv="$csv" 'BEGIN {
+        -v inproc="$in_process" -v pipe="$pipe" -v csv="$csv" -v soft="$soft" 'BEGIN {
         printf "calc_ns\t%.1f\ncalc_line_ns\t%.1f\nbatch_row_ns\t%.1f\n", calc, line, inproc
+        printf "calc_soft_ns\t%.1f\n", soft
         printf "cli_rows\t%d\ncli_seconds\t%.4f\ncli_rows_per_s\t%.0f\n", rows, ns / 1e9, rows / (ns / 1e9)
         printf "cli_ns_per_row\t%.1f\n", ns / rows
         printf "cli_pipe_ns_per_row\t%.1f\ncli_csv_ns_per_row\t%.1f\n", pipe / rows, csv / rows
@@ -98,9 +99,10 @@ if [ "$format" = tsv ]; then
 fi
 
 awk -v ns="$best" -v rows="$rows" -v calc="$calc" -v line="$with_line" -v inproc="$in_process" \
-    -v pipe="$pipe" -v csv="$csv" 'BEGIN {
+    -v pipe="$pipe" -v csv="$csv" -v soft="$soft" 'BEGIN {
     per_row = ns / rows
     printf "pelk-cli --batch: %d rows in %.3f s, %.0f rows per second, %.1f ns per row\n", rows, ns / 1e9, rows / (ns / 1e9), per_row
+    printf "calculation in the software extended arithmetic: %.1f ns (%.2f x, goal: at most 3)\n", soft, soft / calc
     printf "calculation alone: %.1f ns; with its result line: %.1f ns; batch row in process: %.1f ns (%.2f x)\n", calc, line, inproc, inproc / calc
     printf "whole row through the program: %.2f x the calculation alone (goal: at most 3)\n", per_row / calc
     printf "from a pipe: %.1f ns per row (%.2f x); as CSV: %.1f ns per row (%.2f x)\n", pipe / rows, pipe / rows / calc, csv / rows, csv / rows / calc
