@@ -116,6 +116,11 @@ rows.append((f"pelk-cli --batch, {calc['cli_rows']:.0f} rows (rows/s)",
              f"{calc['cli_rows_per_s']:.0f}", "", "", ""))
 rows.append(("  the same, per row (ns)", f"{calc['cli_ns_per_row']:.1f}", "",
              f"{calc['cli_ns_per_row'] / c:.2f} x calc", "<= 3 x"))
+if "floor_ns_per_row" in calc:
+    f = calc["floor_ns_per_row"]
+    rows.append(("  the floor program, per row (ns)", f"{f:.1f}", "", f"{f / c:.2f} x calc", ""))
+    rows.append(("  --batch against the floor", f"{calc['cli_ns_per_row']:.1f}", f"{f:.1f}",
+                 f"{calc['cli_ns_per_row'] / f:.2f} x floor", "<= 1.5 x"))
 rows.append(("  from a pipe, per row (ns)", f"{calc['cli_pipe_ns_per_row']:.1f}", "",
              f"{calc['cli_pipe_ns_per_row'] / c:.2f} x calc", ""))
 rows.append(("  --format csv, per row (ns)", f"{calc['cli_csv_ns_per_row']:.1f}", "",

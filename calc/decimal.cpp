@@ -503,6 +503,46 @@ double NearestDouble(std::string_view number) {
     return negative ? -magnitude : magnitude;
 }
 
+bool ReadPlainDecimal(std::string_view text, float& value) {
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::size_t kLongest = 24;
+    if (text.empty() || text.size() > kLongest || !IsDigit(text[0])) {
+        return false;
+    }
+    // The same whole number and power of ten as the short road of NearestDouble, so the
+    // same division gives the same value; at most 16 significant digits stay below 2^53.
+    std::uint64_t digits = 0;
+    int significant = 0;
+    int decimals = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (IsDigit(c)) {
+            if (significant > 0 || c != '0') {
+                ++significant;
+            }
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (significant > 16 || digits > (std::uint64_t{1} << 53) || decimals > 22) {
+        return false;
+    }
+    value = static_cast<float>(static_cast<double>(digits) / kPowers[decimals]);
+    return true;
+#else
+    (void)text;
+    (void)value;
+    return false;
+#endif
+}
+
 float NearestFloat(double value) {
     // Halfway between the largest float and 2^128; a tie there goes to the even side, which is
     // the infinity.

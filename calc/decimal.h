@@ -50,4 +50,10 @@ double NearestDouble(std::string_view number);
 // The nearest 32-bit value, ties to even; beyond the 32-bit range an infinity of the sign.
 float NearestFloat(double value);
 
+// The one-pass road for the numbers people type: a text of a digit first, then digits with
+// at most one point, and no more than 16 significant digits, read in one pass to
+// NearestFloat(NearestDouble(text)). False, with `value` untouched, for any other text (which
+// then takes the complete scan).
+bool ReadPlainDecimal(std::string_view text, float& value);
+
 } // namespace pelk::calc

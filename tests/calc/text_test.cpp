@@ -201,6 +201,50 @@ TEST(FrequencyScan, RoundsLikeTheDecimalConversion) {
     }
 }
 
+// The one-pass road for plain typed numbers gives what the complete scan and check give (the
+// nearest float to the nearest double, by strtod here), and turns away what it is not for.
+TEST(DecimalConversion, PlainDecimalsInOnePass) {
+    std::mt19937_64 rng(0x91A1u);
+    for (int i = 0; i < 300000; ++i) {
+        std::string text;
+        const int digits = 1 + static_cast<int>(rng() % 22);
+        const int point = static_cast<int>(rng() % static_cast<unsigned>(digits + 2));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0) {
+                text += '.';
+            }
+            text += static_cast<char>('0' + ((rng() % 4) == 0 ? 0 : rng() % 10));
+        }
+        if (point == digits) {
+            text += '.'; // "5." too
+        }
+        const float expected = NearestFloat(std::strtod(text.c_str(), nullptr));
+        float plain = -1.0f;
+        if (ReadPlainDecimal(text, plain)) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(plain), std::bit_cast<std::uint32_t>(expected))
+                << text;
+        }
+        float scanned = -1.0f;
+        std::size_t used = 0;
+        ASSERT_TRUE(ScanFrequency(text, scanned, used)) << text;
+        ASSERT_EQ(used, text.size()) << text;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(scanned), std::bit_cast<std::uint32_t>(expected))
+            << text;
+        float length = -1.0f;
+        ASSERT_TRUE(ParseLength(text, length)) << text;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(length), std::bit_cast<std::uint32_t>(expected))
+            << text;
+    }
+    // Not plain: a sign, blanks, an exponent, a second point, no digit first, too many digits.
+    for (const char* text :
+         {"-7.15", "+7", " 7", "7 ", "1e5", "7.1.5", ".5", "", "7,15", "12345678901234567",
+          "9007199254740993", "1.23456789012345678901234"}) {
+        float value = -1.0f;
+        EXPECT_FALSE(ReadPlainDecimal(text, value)) << text;
+        EXPECT_EQ(value, -1.0f) << text;
+    }
+}
+
 // The exact decimal forms (sixteen significant digits, fixed notation) against the standard
 // library's to_chars: a sample of every float across the whole range, random 64-bit values of
 // every size, ordinary magnitudes, and exact halfway values, where ties go to the even digit.
