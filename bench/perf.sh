@@ -124,7 +124,10 @@ if "floor_ns_per_row" in calc:
 rows.append(("  from a pipe, per row (ns)", f"{calc['cli_pipe_ns_per_row']:.1f}", "",
              f"{calc['cli_pipe_ns_per_row'] / c:.2f} x calc", ""))
 rows.append(("  --format csv, per row (ns)", f"{calc['cli_csv_ns_per_row']:.1f}", "",
-             f"{calc['cli_csv_ns_per_row'] / c:.2f} x calc", ""))
+             f"{calc['cli_csv_ns_per_row'] / c:.2f} x calc", "<= 4 x"))
+if "cli_json_ns_per_row" in calc:
+    rows.append(("  --format json, per row (ns)", f"{calc['cli_json_ns_per_row']:.1f}", "",
+                 f"{calc['cli_json_ns_per_row'] / c:.2f} x calc", "<= 5 x"))
 def us(name):
     return f"{form[name] / 1000:.1f}" if name in form else "failed"
 plain = form.get("BM_KeystrokePlainLineEdit")

@@ -9,7 +9,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -37,65 +36,40 @@ bool AppendSpecial(std::string& out, double value) {
     return false;
 }
 
-constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
-                          "25262728293031323334353637383940414243444546474849"
-                          "50515253545556575859606162636465666768697071727374"
-                          "75767778798081828384858687888990919293949596979899";
-
-constexpr std::uint64_t kPowers[] = {1,
-                                     10,
-                                     100,
-                                     1000,
-                                     10000,
-                                     100000,
-                                     1000000,
-                                     10000000,
-                                     100000000,
-                                     1000000000,
-                                     10000000000,
-                                     100000000000,
-                                     1000000000000,
-                                     10000000000000,
-                                     100000000000000,
-                                     1000000000000000,
-                                     10000000000000000,
-                                     100000000000000000,
-                                     1000000000000000000};
-
-// Decimal digits of a whole number (at least one), from its bit width without a loop:
-// 1233/4096 is just above log10(2), so the guess is the digit count or one more than its
-// logarithm.
-std::size_t DigitCount(std::uint64_t whole) {
-    const std::uint64_t counted = whole | 1;
-    const auto guess = static_cast<std::size_t>((std::bit_width(counted) * 1233) >> 12);
-    return guess + 1 - (counted < kPowers[guess] ? 1 : 0);
-}
-
-// Writes a value given in tenths ("0.3", "1234.5") at dest, which has room for 8 characters
-// more than the field takes; returns the end.
+// Writes a value given in tenths ("0.3", "1234.5") at dest; returns the end.
 char* WriteTenths(char* dest, bool negative, std::uint64_t tenths) {
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
+                                     "25262728293031323334353637383940414243444546474849"
+                                     "50515253545556575859606162636465666768697071727374"
+                                     "75767778798081828384858687888990919293949596979899";
     if (negative) {
         *dest++ = '-';
     }
+    static constexpr std::uint64_t kPowers[] = {1,
+                                                10,
+                                                100,
+                                                1000,
+                                                10000,
+                                                100000,
+                                                1000000,
+                                                10000000,
+                                                100000000,
+                                                1000000000,
+                                                10000000000,
+                                                100000000000,
+                                                1000000000000,
+                                                10000000000000,
+                                                100000000000000,
+                                                1000000000000000,
+                                                10000000000000000,
+                                                100000000000000000,
+                                                1000000000000000000};
     std::uint64_t whole = tenths / 10;
-    const std::size_t digits = DigitCount(whole);
-    if (whole < 100000000) {
-        // The positions people meet: eight digits by pairs from two independent halves, then
-        // the last `digits` of them copied as one block of eight characters (the rest of it
-        // is overwritten or lies beyond the end), with no branch on the value's size.
-        char block[24] = {};
-        const auto high = static_cast<std::uint32_t>(whole / 10000);
-        const auto low = static_cast<std::uint32_t>(whole % 10000);
-        std::memcpy(block + 8, kPairs + 2 * (high / 100), 2);
-        std::memcpy(block + 10, kPairs + 2 * (high % 100), 2);
-        std::memcpy(block + 12, kPairs + 2 * (low / 100), 2);
-        std::memcpy(block + 14, kPairs + 2 * (low % 100), 2);
-        std::memcpy(dest, block + 16 - digits, 8);
-        char* p = dest + digits;
-        p[0] = '.';
-        p[1] = static_cast<char>('0' + tenths % 10);
-        return p + 2;
-    }
+    // Decimal digits of whole (at least one), from its bit width without a loop: 1233/4096
+    // is just above log10(2), so the guess is the digit count or one more than its logarithm.
+    const std::uint64_t counted = whole | 1;
+    const auto guess = static_cast<std::size_t>((std::bit_width(counted) * 1233) >> 12);
+    const std::size_t digits = guess + 1 - (counted < kPowers[guess] ? 1 : 0);
     char* p = dest + digits;
     char* const end = p + 2;
     p[0] = '.';
@@ -145,8 +119,8 @@ char* WriteShortField(char* dest, float value) {
     return WriteTenths(dest, value < 0, tenths);
 }
 
-// "-9999999999999.9" at most, and the 8 characters of room WriteTenths needs.
-constexpr std::size_t kShortField = 32;
+// "-9999999999999.9" at most.
+constexpr std::size_t kShortField = 24;
 
 } // namespace
 

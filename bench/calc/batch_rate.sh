@@ -57,6 +57,7 @@ from_file() { "$cli" --batch "$work/rows.tsv" >"$work/out.txt"; }
 # From a pipe every row is answered before the program reads on, in case the writer waits.
 from_pipe() { cat "$work/rows.tsv" | "$cli" --batch >"$work/pipe.txt"; }
 as_csv() { "$cli" --batch "$work/rows.tsv" --format csv >"$work/out.csv"; }
+as_json() { "$cli" --batch "$work/rows.tsv" --format json >"$work/out.json"; }
 # The floor: the same rows with nothing but the calculation around them (bench/calc/floor.cpp).
 at_floor() { "$floor" "$work/rows.tsv" >"$work/floor.txt"; }
 
@@ -70,6 +71,7 @@ for round in 1 2; do
 done
 pipe=$(best_of_five from_pipe)
 csv=$(best_of_five as_csv)
+json=$(best_of_five as_json)
 lines=$(wc -l <"$work/out.txt")
 if [ "$lines" -ne "$rows" ]; then
     echo "batch_rate: $lines lines out for $rows rows" >&2
@@ -98,23 +100,26 @@ read -r calc with_line in_process soft <<<"$calc_ns"
 
 if [ "$format" = tsv ]; then
     awk -v ns="$best" -v rows="$rows" -v calc="$calc" -v line="$with_line" \
-        -v inproc="$in_process" -v pipe="$pipe" -v csv="$csv" -v soft="$soft" -v floor="$at_best" 'BEGIN {
+        -v inproc="$in_process" -v pipe="$pipe" -v csv="$csv" -v soft="$soft" -v floor="$at_best" \
+        -v json="$json" 'BEGIN {
         printf "calc_ns\t%.1f\ncalc_line_ns\t%.1f\nbatch_row_ns\t%.1f\n", calc, line, inproc
         printf "calc_soft_ns\t%.1f\nfloor_ns_per_row\t%.1f\n", soft, floor / rows
         printf "cli_rows\t%d\ncli_seconds\t%.4f\ncli_rows_per_s\t%.0f\n", rows, ns / 1e9, rows / (ns / 1e9)
         printf "cli_ns_per_row\t%.1f\n", ns / rows
         printf "cli_pipe_ns_per_row\t%.1f\ncli_csv_ns_per_row\t%.1f\n", pipe / rows, csv / rows
+        printf "cli_json_ns_per_row\t%.1f\n", json / rows
     }'
     exit 0
 fi
 
 awk -v ns="$best" -v rows="$rows" -v calc="$calc" -v line="$with_line" -v inproc="$in_process" \
-    -v pipe="$pipe" -v csv="$csv" -v soft="$soft" -v floor="$at_best" 'BEGIN {
+    -v pipe="$pipe" -v csv="$csv" -v soft="$soft" -v floor="$at_best" -v json="$json" 'BEGIN {
     per_row = ns / rows
     printf "pelk-cli --batch: %d rows in %.3f s, %.0f rows per second, %.1f ns per row\n", rows, ns / 1e9, rows / (ns / 1e9), per_row
     printf "calculation in the software extended arithmetic: %.1f ns (%.2f x, goal: at most 3)\n", soft, soft / calc
     printf "calculation alone: %.1f ns; with its result line: %.1f ns; batch row in process: %.1f ns (%.2f x)\n", calc, line, inproc, inproc / calc
     printf "whole row through the program: %.2f x the calculation alone (goal: at most 3)\n", per_row / calc
     printf "the floor program: %.1f ns per row (%.2f x calc); pelk-cli --batch is %.2f x the floor (goal: at most 1.5)\n", floor / rows, floor / rows / calc, ns / floor
-    printf "from a pipe: %.1f ns per row (%.2f x); as CSV: %.1f ns per row (%.2f x)\n", pipe / rows, pipe / rows / calc, csv / rows, csv / rows / calc
+    printf "from a pipe: %.1f ns per row (%.2f x); as CSV: %.1f ns per row (%.2f x, goal: at most 4)\n", pipe / rows, pipe / rows / calc, csv / rows, csv / rows / calc
+    printf "as JSON: %.1f ns per row (%.2f x, goal: at most 5)\n", json / rows, json / rows / calc
 }'
