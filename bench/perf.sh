@@ -106,6 +106,9 @@ for line in open(os.path.join(work, "startup.tsv")):
 rows = []  # (figure, pelk, yardstick, ratio or difference, goal)
 c = calc["calc_ns"]
 rows.append(("calculation alone (ns)", f"{c:.1f}", "", "", ""))
+if "calc_soft_ns" in calc:
+    rows.append(("  in the software extended arithmetic (ns)", f"{calc['calc_soft_ns']:.1f}",
+                 f"{c:.1f}", f"{calc['calc_soft_ns'] / c:.2f} x calc", "<= 3 x"))
 rows.append(("calculation and result line (ns)", f"{calc['calc_line_ns']:.1f}", "",
              f"{calc['calc_line_ns'] / c:.2f} x calc", ""))
 rows.append(("batch row in process (ns)", f"{calc['batch_row_ns']:.1f}", "",
@@ -114,10 +117,18 @@ rows.append((f"pelk-cli --batch, {calc['cli_rows']:.0f} rows (rows/s)",
              f"{calc['cli_rows_per_s']:.0f}", "", "", ""))
 rows.append(("  the same, per row (ns)", f"{calc['cli_ns_per_row']:.1f}", "",
              f"{calc['cli_ns_per_row'] / c:.2f} x calc", "<= 3 x"))
+if "floor_ns_per_row" in calc:
+    f = calc["floor_ns_per_row"]
+    rows.append(("  the floor program, per row (ns)", f"{f:.1f}", "", f"{f / c:.2f} x calc", ""))
+    rows.append(("  --batch against the floor", f"{calc['cli_ns_per_row']:.1f}", f"{f:.1f}",
+                 f"{calc['cli_ns_per_row'] / f:.2f} x floor", "<= 1.5 x"))
 rows.append(("  from a pipe, per row (ns)", f"{calc['cli_pipe_ns_per_row']:.1f}", "",
              f"{calc['cli_pipe_ns_per_row'] / c:.2f} x calc", ""))
 rows.append(("  --format csv, per row (ns)", f"{calc['cli_csv_ns_per_row']:.1f}", "",
-             f"{calc['cli_csv_ns_per_row'] / c:.2f} x calc", ""))
+             f"{calc['cli_csv_ns_per_row'] / c:.2f} x calc", "<= 4 x"))
+if "cli_json_ns_per_row" in calc:
+    rows.append(("  --format json, per row (ns)", f"{calc['cli_json_ns_per_row']:.1f}", "",
+                 f"{calc['cli_json_ns_per_row'] / c:.2f} x calc", "<= 5 x"))
 def us(name):
     return f"{form[name] / 1000:.1f}" if name in form else "failed"
 plain = form.get("BM_KeystrokePlainLineEdit")
