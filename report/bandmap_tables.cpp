@@ -238,6 +238,8 @@ std::string Json(const bandmap::Survey& survey, const bandmap::Units& units) {
     map.Raw(Key("line_constant_", units, "_mhz"),
             Fixed(ShownConstant(input.line.nominal, units), 2));
     map.Raw("vf_tolerance_percent", Shortest(input.line.tolerance * 100.0));
+    map.Raw("highest_velocity_factor",
+            Fixed(input.line.High() / bandmap::kFreeSpaceConstant, kFactorDecimals));
     map.Raw("region", std::to_string(static_cast<int>(input.region)));
     map.Raw("margin_wl", Shortest(input.margin));
     JsonRows(map.Member("bands"), BandTable(survey, units), "  ");
@@ -247,6 +249,7 @@ std::string Json(const bandmap::Survey& survey, const bandmap::Units& units) {
         suggest.Raw(Key("from_", units), Fixed(units.Show(input.rangeFrom), d));
         suggest.Raw(Key("to_", units), Fixed(units.Show(input.rangeTo), d));
         suggest.Bool("reached", s.Reached());
+        suggest.Raw("intervals_not_listed", std::to_string(s.longerNotListed + s.shorterNotListed));
         JsonRows(suggest.Member("intervals"), IntervalTable(survey, Listing(s), units, false),
                  "    ");
         JsonRows(suggest.Member("best"), BestTable(survey, units), "    ");
@@ -261,6 +264,9 @@ std::string LineText(const bandmap::SurveyInput& input) {
         input.lineLabel + " (velocity factor " + Fixed(input.line.VelocityFactor(), 3);
     if (input.line.tolerance > 0.0) {
         text += ", tolerance " + Shortest(input.line.tolerance * 100.0) + "%";
+        if (input.line.Capped()) {
+            text += " capped at velocity factor 1";
+        }
     }
     return text + ")";
 }
@@ -314,10 +320,17 @@ std::string TextReport(const bandmap::Survey& survey, const bandmap::Units& unit
     for (const auto& i : s.shorter) {
         shorter.push_back({&i, "shorter"});
     }
+    const auto more = [](std::size_t count, const char* way) {
+        return count == 0 ? std::string()
+                          : "and " + std::to_string(count) + " more " + way +
+                                (count == 1 ? " interval" : " intervals") + ", not listed\n";
+    };
     out += "Longer than RUN, nearest first:";
     out += longer.empty() ? " none\n" : "\n" + Text(IntervalTable(survey, longer, units, true));
+    out += more(s.longerNotListed, "longer");
     out += "Shorter than RUN, nearest first:";
     out += shorter.empty() ? " none\n" : "\n" + Text(IntervalTable(survey, shorter, units, true));
+    out += more(s.shorterNotListed, "shorter");
     return out;
 }
 

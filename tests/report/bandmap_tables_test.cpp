@@ -28,7 +28,7 @@ Survey MakeMap(const char* bands, double run, double from, double to, double tol
     input.rangeTo = to;
     input.suggest = suggest;
     Survey survey;
-    EXPECT_EQ(MakeSurvey(input, survey), calc::Outcome::Ok);
+    EXPECT_EQ(MakeSurvey(input, survey), SurveyOutcome::Ok);
     return survey;
 }
 
