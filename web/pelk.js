@@ -605,9 +605,10 @@
         for (const band of report.bands) {
             const row = body.insertRow();
             const range = band.from_mhz === band.to_mhz ? band.from_mhz : `${band.from_mhz}-${band.to_mhz}`;
-            const cells = [band.band, band.verdict, `${range} MHz`,
-                `${band.clearance_wl} wl, ${band[`clearance_${u}`]} ${u}`, `${band[`margin_${u}`]} ${u}`,
-                `${band.worst_mhz} MHz`, `${band.nearest_max} max at ${band[`max_${u}`]} ${u}`];
+            // A figure and its unit are not parted at the end of a line.
+            const cells = [band.band, band.verdict, `${range}\u00a0MHz`,
+                `${band.clearance_wl}\u00a0wl, ${band[`clearance_${u}`]}\u00a0${u}`, `${band[`margin_${u}`]}\u00a0${u}`,
+                `${band.worst_mhz}\u00a0MHz`, `${band.nearest_max} max at ${band[`max_${u}`]}\u00a0${u}`];
             cells.forEach((text, i) => {
                 const cell = row.insertCell();
                 cell.textContent = text;
