@@ -370,11 +370,13 @@ class Session:
         name = "wayland-pelk-e2e"
         # No animations: a window zooming in while a click lands would be hit elsewhere. No
         # on-screen keyboard: it would come up over the lower half of the screen whenever a
-        # field takes the focus, and take the clicks meant for a window there.
+        # field takes the focus, and take the clicks meant for a window there. No panel,
+        # whose launcher would start a terminal on a stray click.
         config = os.path.join(self.tmp, "weston.ini")
         with open(config, "w") as f:
             f.write("[core]\nidle-time=0\n\n[shell]\nanimation=none\nclose-animation=none\n"
-                    "startup-animation=none\nfocus-animation=none\n\n[input-method]\npath=\n")
+                    "startup-animation=none\nfocus-animation=none\npanel-position=none\n\n"
+                    "[input-method]\npath=\n")
         args = ["weston", f"--config={config}", f"--socket={name}", "--debug", "--idle-time=0",
                 "--width=1024", "--height=768", f"--log={os.path.join(self.tmp, 'weston.log')}"]
         if self.compositor == "headless":
@@ -398,6 +400,16 @@ class Session:
                     "search", "--onlyvisible", "--class", "^Weston Compositor$").stdout.split()]
                     or [None])[0],
                 timeout=START_TIMEOUT)
+            self.pointer_into_compositor()
+
+    def pointer_into_compositor(self):
+        """Takes the X pointer out of the nested compositor's window and back in: the
+        compositor learns where the pointer is when it enters, and a pointer that was there
+        all along may never have reached it."""
+        self.xdotool("mousemove", "1270", "1014")  # the X screen's corner, beside the window
+        wait_for("the pointer beside the compositor's window",
+                 lambda: self.xdotool("getmouselocation").stdout.startswith("x:1270 y:1014 "))
+        self.xdotool("mousemove", "1000", "740")
 
     def compositor_origin(self):
         """Where the nested compositor's screen begins on the X server's."""
@@ -637,16 +649,27 @@ class Session:
             # right corner of the window's content, where the form has nothing.
             if self.compositor != "nested":
                 return
-            r = self.xdotool("windowfocus", "--sync", str(self.compositor_wid))
-            if r.returncode != 0:
-                raise HarnessError(f"cannot focus the compositor's window: {r.stderr}")
-            views = [v for v in self.scene() if v is wid or (
-                v.role == wid.role and v.pid == wid.pid and v.title == wid.title)]
-            if not views:
-                raise HarnessError(f"{wid} is no longer in the compositor's scene")
-            inner = views[0].opaque or views[0].box
-            left, top = self.compositor_origin()
-            self.click_at(left + inner[2] - 4, top + inner[3] - 4)
+            # On a busy machine a first click may come before the compositor takes input:
+            # it is given again until the program says its window is the active one.
+            for attempt in range(3):
+                r = self.xdotool("windowfocus", "--sync", str(self.compositor_wid))
+                if r.returncode != 0:
+                    raise HarnessError(f"cannot focus the compositor's window: {r.stderr}")
+                views = [v for v in self.scene() if v is wid or (
+                    v.role == wid.role and v.pid == wid.pid and v.title == wid.title)]
+                if not views:
+                    raise HarnessError(f"{wid} is no longer in the compositor's scene")
+                inner = views[0].opaque or views[0].box
+                left, top = self.compositor_origin()
+                self.click_at(left + inner[2] - 4, top + inner[3] - 4)
+                try:
+                    wait_for(f"{wid} to be the active window",
+                             lambda: self._window_active(wid.pid, wid.title), timeout=3.0)
+                    return
+                except HarnessError:
+                    if attempt == 2:
+                        raise
+                    self.pointer_into_compositor()
             return
         r = self.xdotool("windowfocus", "--sync", str(wid))
         if r.returncode != 0:
@@ -663,6 +686,15 @@ class Session:
         r = self.xdotool("click", "1")
         if r.returncode != 0:
             raise HarnessError(f"click at {x},{y} failed: {r.stderr}")
+
+    def _window_active(self, pid, title):
+        """Whether the program's top-level window of that title says it is the active one."""
+        app = self.accessible_app(pid)
+        for i in range(app.childCount):
+            window = app.getChildAtIndex(i)
+            if window is not None and window.name == title:
+                return window.getState().contains(self._a11y.STATE_ACTIVE)
+        return False
 
     # -- clipboard
 
