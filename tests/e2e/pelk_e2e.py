@@ -7,6 +7,9 @@ HOME and XDG_CONFIG_HOME, so each test sees its settings file alone. Input goes 
 xdotool as real key and mouse events; the controls are read back through AT-SPI (pyatspi,
 in this process, which must be Debian's /usr/bin/python3).
 
+A Session may also run a Wayland compositor (weston, headless or nested in the X server) on
+which the programs run instead; its windows are then read from weston's scene graph.
+
 Every process the harness starts is remembered and ended by its pid; every wait has a hard
 time bound and fails with a message saying what did not happen.
 """
@@ -604,7 +607,8 @@ class Session:
         return out
 
     def windows(self, title_regex, pid=None):
-        """Visible windows whose title matches title_regex (anchored), optionally of one pid."""
+        """Visible windows whose title matches title_regex (anchored), optionally of one pid:
+        X window ids, or on a Wayland compositor the View of each."""
         if self.compositor:
             # A Wayland compositor's top-level views, by their title: View objects.
             return [v for v in self.scene() if v.role == "xdg_toplevel" and
@@ -650,7 +654,8 @@ class Session:
             if self.compositor != "nested":
                 return
             # On a busy machine a first click may come before the compositor takes input:
-            # it is given again until the program says its window is the active one.
+            # it is given again until the program says (on the accessibility bus) that its
+            # window is the active one.
             for attempt in range(3):
                 r = self.xdotool("windowfocus", "--sync", str(self.compositor_wid))
                 if r.returncode != 0:
@@ -670,7 +675,6 @@ class Session:
                     if attempt == 2:
                         raise
                     self.pointer_into_compositor()
-            return
         r = self.xdotool("windowfocus", "--sync", str(wid))
         if r.returncode != 0:
             raise HarnessError(f"cannot focus window {wid}: {r.stderr}")
@@ -960,7 +964,8 @@ class View:
                 f"{self.box})")
 
 
-_VIEW = re.compile(r"^\s*View \d+ \(role ([^,]*), PID (\d+), surface ID \d+, (.*), 0x[0-9a-f]+\):$")
+_VIEW = re.compile(
+    r"^\s*View \d+ \(role ([^,]*), PID (\d+), surface ID \d+, (.*), 0x[0-9a-f]+\):$")
 _TOPLEVEL = re.compile(r"^top-level window '(.*)' of (.*)$")
 _BOX = re.compile(r"^\s*\[?(position|opaque): \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)")
 
