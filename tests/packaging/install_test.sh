@@ -202,16 +202,26 @@ deb)
 
     # Fortify leaves no mark that every program shows, so the compile commands are read: the
     # programs' rooms are compiled with it in an optimised build, and all with the stack
-    # protector; tests and benchmarks go without fortify.
+    # protector; the project adds no fortify to tests and benchmarks. Only what the project
+    # adds is judged: the flags a packager gives (CMAKE_CXX_FLAGS, from dpkg-buildflags with
+    # their own fortify) are taken off each command first.
     build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
     check "hardening flags on every compile of the programs ($build_type build)" \
-        python3 - "$build/compile_commands.json" "$build_type" <<'EOF'
-import json, sys
-commands, build_type = sys.argv[1], sys.argv[2]
+        python3 - "$build/compile_commands.json" "$build/CMakeCache.txt" "$build_type" <<'EOF'
+import json, re, sys
+commands, cache, build_type = sys.argv[1], sys.argv[2], sys.argv[3]
 optimised = build_type in ("Release", "RelWithDebInfo", "MinSizeRel")
+given = []
+for line in open(cache):
+    m = re.match(r"CMAKE_CXX_FLAGS(_[A-Z]+)?:[A-Z]+=(.*)$", line.rstrip("\n"))
+    if m and (m.group(1) is None or m.group(1) == "_" + build_type.upper()):
+        given += m.group(2).split()
 bad = []
 for entry in json.load(open(commands)):
     command = entry["command"].split()
+    for flag in given:
+        if flag in command:
+            command.remove(flag)
     output = command[command.index("-o") + 1] if "-o" in command else entry["file"]
     program = not output.startswith(("tests/", "bench/", "fuzz/"))
     want = ["-fstack-protector-strong"]
@@ -219,7 +229,7 @@ for entry in json.load(open(commands)):
         want += ["-U_FORTIFY_SOURCE", "-D_FORTIFY_SOURCE=2"]
     missing = [flag for flag in want if flag not in command]
     if missing or (not program and "-D_FORTIFY_SOURCE=2" in command):
-        bad.append(f"{output}: {' '.join(missing) or 'fortify in a test'}")
+        bad.append(f"{output}: {' '.join(missing) or 'fortify added to a test'}")
 if bad:
     print("\n".join(bad[:10]))
 sys.exit(1 if bad else 0)
