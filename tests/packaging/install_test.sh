@@ -309,6 +309,20 @@ EOF
     install_into "$tmp/all"
     check "every installed file belongs to one of the two packages" \
         diff -u <(files_under "$tmp/all") <(files_under "$tmp/destdir" | grep -vE "$debian_only")
+
+    # package_source: the source folder under pelk-RELEASE/, the files git would keep and no
+    # build folder, package or tarball.
+    cpack --config "$build/CPackSourceConfig.cmake" -B "$tmp/source" >"$tmp/cpack.log" 2>&1 ||
+        { cat "$tmp/cpack.log"; echo "FAILED: package_source"; exit 1; }
+    tar -tzf "$tmp/source/pelk-$release.tar.gz" | grep -v '/$' | LC_ALL=C sort >"$tmp/source.list"
+    check "package_source: every file under pelk-$release/, none from a build or a package" \
+        bash -c '! grep -vE "^pelk-$2/" "$1" && ! grep -E "/build[^/]*/|\.deb$|\.tar\.[a-z]+$" "$1"' _ \
+        "$tmp/source.list" "$release"
+    if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+        check "package_source: the files git keeps" \
+            diff -u <(git -C "$source" ls-files -co --exclude-standard | sed "s|^|pelk-$release/|" |
+                      LC_ALL=C sort) "$tmp/source.list"
+    fi
     ;;
 debian)
     # The distribution's way, from the release tarball of the working tree: dpkg-buildpackage
