@@ -59,7 +59,8 @@ if [ $worktree -eq 1 ]; then
     echo "release.sh: packing the working tree (tree $tree), not a release"
 elif git rev-parse -q --verify "refs/tags/$tag" >/dev/null; then
     tree=$tag
-    tagged=$(git show "$tag:res/version.cmake" | sed -n 's/^set(PELK_RELEASES \([^ )]*\).*/\1/p')
+    tagged=$(git show "$tag:res/version.cmake" 2>/dev/null |
+             sed -n 's/^set(PELK_RELEASES \([^ )]*\).*/\1/p') || true
     [ "$tagged" = "$version" ] ||
         { echo "release.sh: the tree of $tag is release '$tagged', not $version" >&2; exit 1; }
     echo "release.sh: packing the tree of the tag $tag"
