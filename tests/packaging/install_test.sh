@@ -87,6 +87,44 @@ check_cli_runs() { # check_cli_runs ROOT: pelk-cli from the tree reports the rel
         "$(grep -cxE '([0-9]+\.[0-9]  ){7}[0-9]+\.[0-9]' <<<"$printed")"
 }
 
+# Fortify leaves no mark that every program shows, so the compile commands are read: the
+# programs' rooms are compiled with it in an optimised build, and all with the stack
+# protector; the project adds no fortify to tests and benchmarks. Only what the project
+# adds is judged: the flags a packager gives (CMAKE_CXX_FLAGS, from dpkg-buildflags with
+# their own fortify) are taken off each command first.
+check_hardening() { # check_hardening BUILD
+    local build_type
+    build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$1/CMakeCache.txt")
+    check "hardening flags on every compile of the programs ($build_type build)" \
+        python3 - "$1/compile_commands.json" "$1/CMakeCache.txt" "$build_type" <<'EOF'
+import json, re, sys
+commands, cache, build_type = sys.argv[1], sys.argv[2], sys.argv[3]
+optimised = build_type in ("Release", "RelWithDebInfo", "MinSizeRel")
+given = []
+for line in open(cache):
+    m = re.match(r"CMAKE_CXX_FLAGS(_[A-Z]+)?:[A-Z]+=(.*)$", line.rstrip("\n"))
+    if m and (m.group(1) is None or m.group(1) == "_" + build_type.upper()):
+        given += m.group(2).split()
+bad = []
+for entry in json.load(open(commands)):
+    command = entry["command"].split()
+    for flag in given:
+        if flag in command:
+            command.remove(flag)
+    output = command[command.index("-o") + 1] if "-o" in command else entry["file"]
+    program = not output.startswith(("tests/", "bench/", "fuzz/"))
+    want = ["-fstack-protector-strong"]
+    if program and optimised:
+        want += ["-U_FORTIFY_SOURCE", "-D_FORTIFY_SOURCE=2"]
+    missing = [flag for flag in want if flag not in command]
+    if missing or (not program and "-D_FORTIFY_SOURCE=2" in command):
+        bad.append(f"{output}: {' '.join(missing) or 'fortify added to a test'}")
+if bad:
+    print("\n".join(bad[:10]))
+sys.exit(1 if bad else 0)
+EOF
+}
+
 # The Debian files a package has: its copyright and the changelogs.
 check_debian_files() { # check_debian_files ROOT PACKAGE
     local first
@@ -250,40 +288,7 @@ deb)
     done
     check_cli_runs "$tmp/pelk-cli"
 
-    # Fortify leaves no mark that every program shows, so the compile commands are read: the
-    # programs' rooms are compiled with it in an optimised build, and all with the stack
-    # protector; the project adds no fortify to tests and benchmarks. Only what the project
-    # adds is judged: the flags a packager gives (CMAKE_CXX_FLAGS, from dpkg-buildflags with
-    # their own fortify) are taken off each command first.
-    build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
-    check "hardening flags on every compile of the programs ($build_type build)" \
-        python3 - "$build/compile_commands.json" "$build/CMakeCache.txt" "$build_type" <<'EOF'
-import json, re, sys
-commands, cache, build_type = sys.argv[1], sys.argv[2], sys.argv[3]
-optimised = build_type in ("Release", "RelWithDebInfo", "MinSizeRel")
-given = []
-for line in open(cache):
-    m = re.match(r"CMAKE_CXX_FLAGS(_[A-Z]+)?:[A-Z]+=(.*)$", line.rstrip("\n"))
-    if m and (m.group(1) is None or m.group(1) == "_" + build_type.upper()):
-        given += m.group(2).split()
-bad = []
-for entry in json.load(open(commands)):
-    command = entry["command"].split()
-    for flag in given:
-        if flag in command:
-            command.remove(flag)
-    output = command[command.index("-o") + 1] if "-o" in command else entry["file"]
-    program = not output.startswith(("tests/", "bench/", "fuzz/"))
-    want = ["-fstack-protector-strong"]
-    if program and optimised:
-        want += ["-U_FORTIFY_SOURCE", "-D_FORTIFY_SOURCE=2"]
-    missing = [flag for flag in want if flag not in command]
-    if missing or (not program and "-D_FORTIFY_SOURCE=2" in command):
-        bad.append(f"{output}: {' '.join(missing) or 'fortify added to a test'}")
-if bad:
-    print("\n".join(bad[:10]))
-sys.exit(1 if bad else 0)
-EOF
+    check_hardening "$build"
 
     install_into "$tmp/destdir" gui
     install_into "$tmp/destdir" cli
@@ -341,6 +346,7 @@ debian)
     need_tool cpack
     git -C "$source" rev-parse --git-dir >/dev/null 2>&1 ||
         { echo "SKIP: not a git checkout, so no release tarball to build from"; exit 77; }
+    # Jobs for the build with the tests; the shorter one without them takes half as many.
     jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
     arch=$(dpkg --print-architecture)
     maintainer=$(sed -n 's/^PELK_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
@@ -353,23 +359,34 @@ debian)
     check "packaging/debian/control names the maintainer of res/version.cmake" \
         grep -qxF "Maintainer: $maintainer" "$source/packaging/debian/control"
 
-    for run in checked unchecked/elsewhere; do
-        dir=$tmp/$run
+    # The two builds run side by side, each with its own log.
+    build_package() { # build_package RUN DEB_BUILD_OPTIONS [ARGS...]
+        local dir=$tmp/$1 options=$2
+        shift 2
         mkdir -p "$dir"
         cp "$tmp/release/pelk-$release.tar.gz" "$dir/pelk_$release.orig.tar.gz"
         tar -xzf "$dir/pelk_$release.orig.tar.gz" -C "$dir"
         cp -r "$dir/pelk-$release/packaging/debian" "$dir/pelk-$release/debian"
-        if [ $run = checked ]; then options="parallel=$jobs" extra=(); else
-            options="nocheck parallel=$jobs" extra=(-b); fi
         (cd "$dir/pelk-$release" && env -u SOURCE_DATE_EPOCH -u CXXFLAGS -u CPPFLAGS \
-            -u LDFLAGS DEB_BUILD_OPTIONS="$options" dpkg-buildpackage -us -uc "${extra[@]}") \
-            >"$tmp/dpkg-buildpackage.log" 2>&1 ||
-            { tail -n 60 "$tmp/dpkg-buildpackage.log"; echo "FAILED: dpkg-buildpackage ($options)"; exit 1; }
-        [ $run = checked ] && cp "$tmp/dpkg-buildpackage.log" "$tmp/checked.log"
-    done
+            -u LDFLAGS DEB_BUILD_OPTIONS="$options" dpkg-buildpackage -us -uc "$@") \
+            >"$dir.log" 2>&1 ||
+            { tail -n 60 "$dir.log"; echo "FAILED: dpkg-buildpackage ($options)"; return 1; }
+    }
+    build_package checked "parallel=$jobs" &
+    first=$!
+    build_package unchecked/elsewhere "nocheck parallel=$(((jobs + 1) / 2))" -b &
+    second=$!
+    wait $first || exit 1
+    wait $second || exit 1
     checked=$tmp/checked unchecked=$tmp/unchecked/elsewhere
     check "dpkg-buildpackage ran the tests, and they passed" \
         grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$tmp/checked.log"
+    # The distribution's flags bring their own fortify, to the tests too; the project adds
+    # what it adds all the same.
+    check_hardening "$checked/pelk-$release/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)"
+    check "a build without the tests still has a test target for ctest" \
+        bash -c 'ctest --test-dir "$1" >"$2" 2>&1 && ! grep -q "No test configuration file" "$2"' _ \
+        "$unchecked/pelk-$release/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" "$tmp/ctest.log"
     check "the tests were built with the distribution's flags (fortify among them)" \
         bash -c 'grep -q "filecmds_test.cpp" "$1" &&
                  grep "app_filecmds_test.dir/filecmds_test.cpp.o" "$1" | grep -q -- "-D_FORTIFY_SOURCE=2"' _ \
