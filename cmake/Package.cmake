@@ -61,8 +61,10 @@ endif()
 # out, and the files keep their paths (no install prefix).
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME pelk-${PELK_VERSION})
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build[^/]*/" "/out/" "/__pycache__/"
-    "/node_modules/" "/fuzz/artifacts/" "\\\\.swp$" "${PROJECT_BINARY_DIR}/")
+string(REGEX REPLACE "([.+*?^$()|])" "\\\\\\\\\\1" _pelk_top "${PROJECT_SOURCE_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "^${_pelk_top}/build[^/]*/" "^${_pelk_top}/out/"
+    "/__pycache__/" "/node_modules/" "^${_pelk_top}/fuzz/artifacts/" "\\\\.swp$"
+    "${PROJECT_BINARY_DIR}/")
 
 include(CPack)
 
