@@ -32,29 +32,65 @@ BandVerdict VerdictOf(const Clearance& clearance, double margin) {
     return BandVerdict::Ok;
 }
 
-calc::Outcome MakeSurvey(const SurveyInput& input, Survey& survey) {
+namespace {
+
+bool MakeSweeps(const SurveyInput& input, std::vector<BandSweep>& sweeps) {
+    for (const MapBand& band : input.bands) {
+        BandSweep sweep;
+        if (BandSweep::Make(band.range, input.dipoleFeet, input.line, sweep) != calc::Outcome::Ok) {
+            return false;
+        }
+        sweeps.push_back(std::move(sweep));
+    }
+    return true;
+}
+
+std::uint64_t WalkOf(const SurveyInput& input, const std::vector<BandSweep>& sweeps) {
+    std::uint64_t walk = 0;
+    for (const BandSweep& sweep : sweeps) {
+        walk += ProfileWork(sweep, input.rangeFrom, input.rangeTo);
+    }
+    return walk;
+}
+
+} // namespace
+
+SurveyOutcome MakeSurvey(const SurveyInput& input, Survey& survey) {
+    std::vector<BandSweep> sweeps;
+    if (!MakeSweeps(input, sweeps)) {
+        return SurveyOutcome::OutOfRange;
+    }
     Survey made;
     made.input = input;
-    std::vector<BandSweep> sweeps;
-    for (const MapBand& band : input.bands) {
-        BandFinding finding;
-        finding.band = band;
-        const calc::Outcome outcome =
-            BandSweep::Make(band.range, input.dipoleFeet, input.line, finding.sweep);
-        if (outcome != calc::Outcome::Ok) {
-            return outcome;
+    if (input.suggest || input.draw) {
+        // Refused at once when the walk alone passes the budget; else the suggestion stops
+        // itself should its merges take it past.
+        if (WalkOf(input, sweeps) > input.workBudget) {
+            return SurveyOutcome::TooMuchWork;
         }
+        const SuggestLimits limits{input.workBudget, kMostProfilePoints, kBestRuns,
+                                   kListedIntervals};
+        made.suggestions =
+            Suggest(sweeps, input.margin, input.rangeFrom, input.rangeTo, input.runFeet, limits);
+        if (!made.suggestions.finished) {
+            return SurveyOutcome::TooMuchWork;
+        }
+    }
+    for (std::size_t i = 0; i < sweeps.size(); ++i) {
+        BandFinding finding;
+        finding.band = input.bands[i];
+        finding.sweep = std::move(sweeps[i]);
         finding.clearance = ClearanceOf(finding.sweep, input.runFeet);
         finding.verdict = VerdictOf(finding.clearance, input.margin);
-        sweeps.push_back(finding.sweep);
         made.bands.push_back(std::move(finding));
     }
-    if (input.suggest || input.draw) {
-        made.suggestions =
-            Suggest(sweeps, input.margin, input.rangeFrom, input.rangeTo, input.runFeet, kBestRuns);
-    }
     survey = std::move(made);
-    return calc::Outcome::Ok;
+    return SurveyOutcome::Ok;
+}
+
+std::uint64_t SuggestionWalk(const SurveyInput& input) {
+    std::vector<BandSweep> sweeps;
+    return MakeSweeps(input, sweeps) ? WalkOf(input, sweeps) : 0;
 }
 
 ShownEnds ShowEnds(const RunInterval& interval, bool metres, int decimals) {

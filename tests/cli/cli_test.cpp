@@ -150,6 +150,15 @@ struct Case {
 
 const std::string kRows = "7.15\t135\n7.15\t135\ttwinlead\n";
 
+// A hundred spot frequencies from 200 to 299 MHz.
+std::string HundredSpots() {
+    std::string bands;
+    for (int mhz = 200; mhz < 300; ++mhz) {
+        bands += (bands.empty() ? "" : ",") + std::to_string(mhz) + ".0";
+    }
+    return bands;
+}
+
 // Every mode of the program, its errors and its mixed command lines, in one table.
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
@@ -412,6 +421,37 @@ const std::vector<Case>& Cases() {
          kOk,
          {},
          TextWith("line of velocity factor 0.93 (velocity factor 0.930, tolerance 3%)")},
+        // A heavy suggestion: refused in one line naming the budget, or its listing bounded
+        // with the count of the rest said.
+        {"bandmap_too_much_work",
+         {"--feedline", "100", "135", "--bands", HundredSpots(), "--vf", "0.5", "--range",
+          "0:100000", "--suggest"},
+         kUsage,
+         {"on 100 bands (", "maxima passed) need more than the 20,000,000 steps the band map "
+                            "takes; narrow --range or give fewer or lower bands"},
+         Nothing()},
+        {"bandmap_suggest_listing_bounded",
+         {"--feedline", "1500", "135", "--bands", "299.9,299.95", "--range", "0:3000", "--suggest"},
+         kOk,
+         {},
+         TextWith("more longer intervals, not listed\nShorter than RUN")},
+        {"bandmap_suggest_listing_bounded_json",
+         {"--feedline", "1500", "135", "--bands", "299.9,299.95", "--range", "0:3000", "--suggest",
+          "--format", "json"},
+         kOk,
+         {},
+         JsonWith("suggest")},
+        {"bandmap_suggest_listing_bounded_csv",
+         {"--feedline", "1500", "135", "--bands", "299.9,299.95", "--range", "0:3000", "--suggest",
+          "--format", "csv"},
+         kOk,
+         {"pelk-cli: --suggest: ", " more intervals farther from RUN are not listed"},
+         CsvOf("from_ft", 40)},
+        {"bandmap_vf_tolerance_capped_at_one",
+         {"--feedline", "100", "135", "--vf", "0.99", "--vf-tolerance", "3%", "--bands", "40"},
+         kOk,
+         {},
+         TextWith("(velocity factor 0.990, tolerance 3% capped at velocity factor 1)")},
         {"bandmap_line_constant_metres",
          {"--feedline", "30", "41", "--metres", "--line-constant", "270.05", "--format", "json"},
          kOk,
@@ -523,6 +563,22 @@ const std::vector<Case>& Cases() {
          {"--feedline", "100", "135", "--margin", "0.3"},
          kUsage,
          {"--margin \"0.3\"", kSeeHelp},
+         Nothing()},
+        // An empty value is refused like any other, whichever option it is given to.
+        {"bandmap_empty_margin",
+         {"--feedline", "100", "135", "--margin", ""},
+         kUsage,
+         {"pelk-cli: --margin \"\": not a number", kSeeHelp},
+         Nothing()},
+        {"bandmap_empty_range",
+         {"--feedline", "100", "135", "--range", ""},
+         kUsage,
+         {"pelk-cli: --range \"\": expected FROM:TO", kSeeHelp},
+         Nothing()},
+        {"bandmap_empty_tolerance",
+         {"--feedline", "100", "135", "--vf-tolerance", ""},
+         kUsage,
+         {"pelk-cli: --vf-tolerance \"\": ", kSeeHelp},
          Nothing()},
         {"bandmap_bad_range",
          {"--feedline", "100", "135", "--range", "50"},

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/bandmap_tables.h"
+#include "report/bandmap_tables.h"
 
 #include "bandmap/reading.h"
 
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-namespace pelk::cli {
+namespace pelk::report {
 namespace {
 
 using bandmap::Fixed;
@@ -207,19 +207,16 @@ void JsonRows(std::string& out, const Table& table, std::string_view indent) {
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         out += r > 0 ? ",\n" : "\n";
         out += indent;
-        out += "  {";
+        out += "  ";
+        JsonObject row(out);
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
-            if (c > 0) {
-                out += ", ";
-            }
-            AppendJsonKey(out, table.columns[c].key);
             if (table.columns[c].number) {
-                out += table.rows[r][c];
+                row.Raw(table.columns[c].key, table.rows[r][c]);
             } else {
-                AppendJsonString(out, table.rows[r][c]);
+                row.String(table.columns[c].key, table.rows[r][c]);
             }
         }
-        out += '}';
+        row.Close();
     }
     if (!table.rows.empty()) {
         out += '\n';
@@ -228,55 +225,37 @@ void JsonRows(std::string& out, const Table& table, std::string_view indent) {
     out += ']';
 }
 
-void Member(std::string& out, std::string_view indent, std::string_view key,
-            const std::string& number) {
-    out += indent;
-    AppendJsonKey(out, key);
-    out += number;
-    out += ",\n";
-}
-
 std::string Json(const bandmap::Survey& survey, const bandmap::Units& units) {
     const bandmap::SurveyInput& input = survey.input;
     const int d = units.Decimals();
-    std::string out = "{\n";
-    Member(out, "  ", Key("run_", units), Fixed(units.Show(input.runFeet), d));
-    Member(out, "  ", Key("length_", units), Fixed(units.Show(input.dipoleFeet), d));
-    out += "  ";
-    AppendJsonKey(out, "line");
-    AppendJsonString(out, input.lineName);
-    out += ",\n  ";
-    AppendJsonKey(out, "line_label");
-    AppendJsonString(out, input.lineLabel);
-    out += ",\n";
-    Member(out, "  ", "velocity_factor", Fixed(input.line.VelocityFactor(), kFactorDecimals));
-    Member(out, "  ", Key("line_constant_", units, "_mhz"),
-           Fixed(ShownConstant(input.line.nominal, units), 2));
-    Member(out, "  ", "vf_tolerance_percent", Shortest(input.line.tolerance * 100.0));
-    Member(out, "  ", "region", std::to_string(static_cast<int>(input.region)));
-    Member(out, "  ", "margin_wl", Shortest(input.margin));
-    out += "  ";
-    AppendJsonKey(out, "bands");
-    JsonRows(out, BandTable(survey, units), "  ");
+    std::string out;
+    JsonObject map(out, {"{\n  ", ",\n  ", "\n}\n"});
+    map.Raw(Key("run_", units), Fixed(units.Show(input.runFeet), d));
+    map.Raw(Key("length_", units), Fixed(units.Show(input.dipoleFeet), d));
+    map.String("line", input.lineName);
+    map.String("line_label", input.lineLabel);
+    map.Raw("velocity_factor", Fixed(input.line.VelocityFactor(), kFactorDecimals));
+    map.Raw(Key("line_constant_", units, "_mhz"),
+            Fixed(ShownConstant(input.line.nominal, units), 2));
+    map.Raw("vf_tolerance_percent", Shortest(input.line.tolerance * 100.0));
+    map.Raw("highest_velocity_factor",
+            Fixed(input.line.High() / bandmap::kFreeSpaceConstant, kFactorDecimals));
+    map.Raw("region", std::to_string(static_cast<int>(input.region)));
+    map.Raw("margin_wl", Shortest(input.margin));
+    JsonRows(map.Member("bands"), BandTable(survey, units), "  ");
     if (input.suggest) {
         const bandmap::Suggestions& s = survey.suggestions;
-        out += ",\n  ";
-        AppendJsonKey(out, "suggest");
-        out += "{\n";
-        Member(out, "    ", Key("from_", units), Fixed(units.Show(input.rangeFrom), d));
-        Member(out, "    ", Key("to_", units), Fixed(units.Show(input.rangeTo), d));
-        out += "    ";
-        AppendJsonKey(out, "reached");
-        out += s.Reached() ? "true" : "false";
-        out += ",\n    ";
-        AppendJsonKey(out, "intervals");
-        JsonRows(out, IntervalTable(survey, Listing(s), units, false), "    ");
-        out += ",\n    ";
-        AppendJsonKey(out, "best");
-        JsonRows(out, BestTable(survey, units), "    ");
-        out += "\n  }";
+        JsonObject suggest(map.Member("suggest"), {"{\n    ", ",\n    ", "\n  }"});
+        suggest.Raw(Key("from_", units), Fixed(units.Show(input.rangeFrom), d));
+        suggest.Raw(Key("to_", units), Fixed(units.Show(input.rangeTo), d));
+        suggest.Bool("reached", s.Reached());
+        suggest.Raw("intervals_not_listed", std::to_string(s.longerNotListed + s.shorterNotListed));
+        JsonRows(suggest.Member("intervals"), IntervalTable(survey, Listing(s), units, false),
+                 "    ");
+        JsonRows(suggest.Member("best"), BestTable(survey, units), "    ");
+        suggest.Close();
     }
-    out += "\n}\n";
+    map.Close();
     return out;
 }
 
@@ -285,6 +264,9 @@ std::string LineText(const bandmap::SurveyInput& input) {
         input.lineLabel + " (velocity factor " + Fixed(input.line.VelocityFactor(), 3);
     if (input.line.tolerance > 0.0) {
         text += ", tolerance " + Shortest(input.line.tolerance * 100.0) + "%";
+        if (input.line.Capped()) {
+            text += " capped at velocity factor 1";
+        }
     }
     return text + ")";
 }
@@ -338,10 +320,17 @@ std::string TextReport(const bandmap::Survey& survey, const bandmap::Units& unit
     for (const auto& i : s.shorter) {
         shorter.push_back({&i, "shorter"});
     }
+    const auto more = [](std::size_t count, const char* way) {
+        return count == 0 ? std::string()
+                          : "and " + std::to_string(count) + " more " + way +
+                                (count == 1 ? " interval" : " intervals") + ", not listed\n";
+    };
     out += "Longer than RUN, nearest first:";
     out += longer.empty() ? " none\n" : "\n" + Text(IntervalTable(survey, longer, units, true));
+    out += more(s.longerNotListed, "longer");
     out += "Shorter than RUN, nearest first:";
     out += shorter.empty() ? " none\n" : "\n" + Text(IntervalTable(survey, shorter, units, true));
+    out += more(s.shorterNotListed, "shorter");
     return out;
 }
 
@@ -362,4 +351,4 @@ std::string WriteBandMap(const bandmap::Survey& survey, const bandmap::Units& un
     return TextReport(survey, units);
 }
 
-} // namespace pelk::cli
+} // namespace pelk::report
