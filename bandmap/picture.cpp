@@ -2,10 +2,9 @@
 #include "bandmap/picture.h"
 
 #include "bandmap/reading.h"
+#include "calc/decimal.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <string_view>
@@ -36,13 +35,7 @@ constexpr const char* kAtFill = "#d55e00";
 constexpr const char* kSuggestFill = "#009e73";
 
 std::string Decimal(double value, int decimals) {
-    std::array<char, 400> buffer{};
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                         std::chars_format::fixed, decimals);
-    if (ec != std::errc()) {
-        return "0";
-    }
-    std::string text(buffer.data(), end);
+    std::string text = calc::FixedText(value, decimals);
     if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) {
         text.erase(0, 1);
     }
@@ -54,9 +47,7 @@ std::string Num(double value) {
 }
 
 std::string ShortestText(double value) {
-    std::array<char, 64> buffer{};
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return ec == std::errc() ? std::string(buffer.data(), end) : Decimal(value, 6);
+    return calc::ShortestText(value);
 }
 
 class Svg {

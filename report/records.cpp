@@ -3,6 +3,8 @@
 
 #include "report/words.h"
 
+#include <cmath>
+
 namespace pelk::report {
 namespace {
 
@@ -62,9 +64,11 @@ void AppendImaxArray(std::string& out, const Typed& typed) {
     out += ']';
 }
 
-void NumberOrNull(JsonObject& object, std::string_view name, bool given, float value) {
-    if (given) {
-        object.Number(name, value);
+// The number the calculation used, written as it was typed when that is its shortest form.
+void NumberOrNull(JsonObject& object, std::string_view name, bool given, float value,
+                  std::string_view typed) {
+    if (given && std::isfinite(value)) {
+        AppendShortest(object.Member(name), value, typed);
     } else {
         object.Null(name);
     }
@@ -85,7 +89,7 @@ std::string WriteJson(const Records& in) {
     std::string out;
     JsonObject table(out, {"{\n  ", ",\n  ", "\n}\n"});
     table.String("length_text", first.lengthText);
-    NumberOrNull(table, "length_ft", first.result.accepted, first.result.length);
+    NumberOrNull(table, "length_ft", first.result.accepted, first.result.length, first.lengthText);
     table.String("line", LineWord(first.line));
     table.Member("rows") += '[';
     for (std::size_t r = 0; r < in.rows.size(); ++r) {
@@ -96,7 +100,8 @@ std::string WriteJson(const Records& in) {
             record.String("band", row.band);
         }
         record.String("frequency_text", row.frequencyText);
-        NumberOrNull(record, "frequency_mhz", row.result.scanned, row.result.frequency);
+        NumberOrNull(record, "frequency_mhz", row.result.scanned, row.result.frequency,
+                     row.frequencyText);
         CloseWithResult(record, row.result);
     }
     out += "\n  ]";
@@ -125,13 +130,13 @@ void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
     AppendCsvCell(out, record.frequencyText);
     out += ',';
     if (record.result.scanned) {
-        AppendShortest(out, record.result.frequency);
+        AppendShortest(out, record.result.frequency, record.frequencyText);
     }
     out += ',';
     AppendCsvCell(out, record.lengthText);
     out += ',';
     if (record.result.accepted) {
-        AppendShortest(out, record.result.length);
+        AppendShortest(out, record.result.length, record.lengthText);
     }
     out += ',';
     out += LineWord(record.line);
@@ -150,9 +155,11 @@ void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
 void AppendJsonRecord(std::string& out, const Record& record) {
     JsonObject object(out);
     object.String("frequency_text", record.frequencyText);
-    NumberOrNull(object, "frequency_mhz", record.result.scanned, record.result.frequency);
+    NumberOrNull(object, "frequency_mhz", record.result.scanned, record.result.frequency,
+                 record.frequencyText);
     object.String("length_text", record.lengthText);
-    NumberOrNull(object, "length_ft", record.result.accepted, record.result.length);
+    NumberOrNull(object, "length_ft", record.result.accepted, record.result.length,
+                 record.lengthText);
     object.String("line", LineWord(record.line));
     CloseWithResult(object, record.result);
     out += '\n';
