@@ -107,10 +107,16 @@ struct View {
     std::string_view Symbol() const { return metres ? "m" : "ft"; }
     double X(double feet) const { return kLeft + (feet - from) / (to - from) * (kRight - kLeft); }
     double FeetPerPixel() const { return (to - from) / (kRight - kLeft); }
-    // An interval's ends as the tables show them: rounded inwards.
-    std::string Ends(const RunInterval& interval) const {
-        const ShownEnds ends = ShowEnds(interval, metres, EndDecimals());
-        return Decimal(ends.from, EndDecimals()) + "-" + Decimal(ends.to, EndDecimals());
+    // An interval's ends as the tables show them: rounded inwards to runs that reach the
+    // margin as shown; one narrower than the tables' step gets the digits it needs.
+    std::string Ends(const Survey& survey, const RunInterval& interval) const {
+        for (int d = EndDecimals(); d <= EndDecimals() + 3; ++d) {
+            if (const auto shown = ShowInterval(survey, interval, Units{metres}, d)) {
+                return Decimal(shown->from, d) + "-" + Decimal(shown->to, d);
+            }
+        }
+        const ShownEnds ends = ShowEnds(interval, metres, EndDecimals() + 3);
+        return Decimal(ends.from, EndDecimals() + 3) + "-" + Decimal(ends.to, EndDecimals() + 3);
     }
     std::string Length(double feet) const {
         return Decimal(Show(feet), Decimals()) + " " + std::string(Symbol());
@@ -402,7 +408,7 @@ std::string SurveySvg(const Survey& survey, bool metres) {
         double free[2] = {0.0, 0.0}; // where each row of labels is free from
         for (std::size_t i = 0; i < s.clear.size(); ++i) {
             const RunInterval& interval = s.clear[i];
-            const std::string text = view.Ends(interval);
+            const std::string text = view.Ends(survey, interval);
             const double width = kLabelCharWidth * static_cast<double>(text.size());
             const double centre = 0.5 * (view.X(interval.from) + view.X(interval.to));
             const double x = std::clamp(centre - width / 2, 4.0, kWidth - 4 - width);
@@ -518,7 +524,7 @@ std::string SurveySvg(const Survey& survey, bool metres) {
         }
         for (std::size_t k = 0; k < labelled.size(); ++k) {
             const RunInterval& interval = s.clear[labelled[k]];
-            body.Label(labelX[k], labelY + labelRow[k] * kLabelPitch, view.Ends(interval),
+            body.Label(labelX[k], labelY + labelRow[k] * kLabelPitch, view.Ends(survey, interval),
                        {"class", "suggest-label", "font-size", "11"});
         }
     }

@@ -14,7 +14,8 @@
 # rate the best of five runs, all in this one run; the form's figures the best of five
 # repetitions, its keystrokes beside the same keystrokes in a plain line edit; start-up the
 # medians over the pairs and the median of the per-pair ratios; the band map's suggestions
-# the best of five whole pelk-cli runs (bench/bandmap/suggest_time.sh).
+# the best of five whole pelk-cli runs (bench/bandmap/suggest_time.sh), its heaviest inputs one
+# run each (bench/bandmap/worst_cases.sh).
 # The web rows: bench/web/page_bench.mjs on the page scripts/web.sh builds, in headless Chromium,
 # each to the paint, the first result beside a blank page loaded in turn with it.
 # Timings swing from run to run on a shared machine: compare tables made the same way.
@@ -74,6 +75,7 @@ fi
 
 echo "perf.sh: the band map's suggestions" >&2
 "$here/bandmap/suggest_time.sh" "$build/cli/pelk-cli" >"$work/bandmap.tsv"
+"$here/bandmap/worst_cases.sh" "$build/cli/pelk-cli" >"$work/bandmap-worst.tsv"
 
 echo "perf.sh: the web page, headless Chromium" >&2
 : >"$work/web.tsv"
@@ -158,6 +160,15 @@ bandmap = dict(line.rstrip("\n").split("\t") for line in open(os.path.join(work,
 whole, spot = float(bandmap["whole_ms"]), float(bandmap["spot_ms"])
 rows.append(("band map --suggest 0-1000 ft, Region 2, 3 % (ms)", f"{whole:.1f}", f"{spot:.1f}",
              f"{whole / spot:.2f} x spot", "< 250 ms"))
+# The heaviest band maps: the slowest case that finishes and the slowest refusal, each with
+# its peak memory (bench/bandmap/worst_cases.sh).
+worst = [line.rstrip("\n").split("\t") for line in open(os.path.join(work, "bandmap-worst.tsv"))][1:]
+for label, done in (("band map, heaviest accepted case (ms, MB)", True),
+                    ("band map, heaviest refusal (ms, MB)", False)):
+    cases = [c for c in worst if (c[1] == "0") == done]
+    if cases:
+        c = max(cases, key=lambda c: float(c[2]))
+        rows.append((label, c[2], "", f"{c[3]} MB", "< 2000 ms"))
 
 web = {}
 for line in open(os.path.join(work, "web.tsv")):

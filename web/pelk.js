@@ -639,8 +639,9 @@
                     `(width ${item[`width_${u}`]} ${u}, change ${change.startsWith("-") ? "" : "+"}${change} ${u}; ` +
                     `best ${item[`best_run_${u}`]} ${u}, clearing by ${item.best_clearance_wl} wl)`);
             }
-            $("runs-summary").textContent = `${suggest.intervals.length} from ${range}, nearest first` +
-                (shown.length < suggest.intervals.length ? `; the first ${shown.length} are listed.` : ".");
+            const total = suggest.intervals.length + (suggest.intervals_not_listed || 0);
+            $("runs-summary").textContent = `${total} from ${range}, nearest first` +
+                (shown.length < total ? `; the first ${shown.length} are listed.` : ".");
         } else {
             for (const item of suggest.best) {
                 add(`${item[`run_${u}`]} ${u}: clears by ${item.clearance_wl} wl, limited by ${item.limited_by}`);
