@@ -430,7 +430,7 @@ std::string SurveySvg(const Survey& survey, bool metres) {
         notes.push_back(std::to_string(s.clear.size()) + " suggested intervals, " +
                         std::to_string(labelled.size()) +
                         " of them labelled (no room for the rest); pelk-cli --suggest lists "
-                        "them all.");
+                        "the nearest.");
     } else {
         notes.push_back(std::to_string(s.clear.size()) +
                         (s.clear.size() == 1 ? " suggested interval." : " suggested intervals."));
@@ -453,8 +453,11 @@ std::string SurveySvg(const Survey& survey, bool metres) {
                    {"class", "band-range", "text-anchor", "end", "font-size", "10"});
         body.Empty("rect", {"class", "row", "x", Num(kLeft), "y", Num(y), "width",
                             Num(kRight - kLeft), "height", Num(kRowHeight), "fill", "#f4f4f4"});
-        if (i < s.bands.size()) {
-            coarse = ProfileStrip(body, s.bands[i], input.margin, view, y) || coarse;
+        if (input.suggest || input.draw) {
+            // Each band's profile is made again here, one at a time: the survey keeps only
+            // the least of them.
+            const Profile profile = ProfileOf(band.sweep, input.rangeFrom, input.rangeTo);
+            coarse = ProfileStrip(body, profile, input.margin, view, y) || coarse;
         }
         body.Label(kVerdictX, y + 15, VerdictLabel(band),
                    {"class", "run-verdict", "font-size", "12", "fill",
@@ -559,6 +562,9 @@ std::string SurveySvg(const Survey& survey, bool metres) {
         input.lineLabel + ", velocity factor " + Decimal(line.VelocityFactor(), 3);
     if (line.tolerance > 0.0) {
         lineText += " \u00b1" + ShortestText(line.tolerance * 100.0) + "%";
+        if (line.Capped()) {
+            lineText += " (at most velocity factor 1)";
+        }
     }
     const std::string title = "Band map: " + view.Length(input.dipoleFeet) + " dipole, " +
                               lineText + ", Region " +

@@ -15,7 +15,8 @@
 # repetitions, its keystrokes beside the same keystrokes in a plain line edit; start-up the
 # medians over the pairs and the median of the per-pair ratios; the band map's suggestions
 # the best of five whole pelk-cli runs (bench/bandmap/suggest_time.sh).
-# The web rows: bench/web/page_bench.mjs on the page scripts/web.sh builds, in headless Chromium.
+# The web rows: bench/web/page_bench.mjs on the page scripts/web.sh builds, in headless Chromium,
+# each to the paint, the first result beside a blank page loaded in turn with it.
 # Timings swing from run to run on a shared machine: compare tables made the same way.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -166,10 +167,20 @@ def web_row(label, key, scale, digits, goal):
     value = f"{web[key] / scale:.{digits}f}" if key in web else "failed"
     rows.append((label, value, "", "", goal))
 web_row("web page on the wire, raw (KB)", "web_raw_bytes", 1000, 1, "")
-web_row("web page on the wire, gzip (KB)", "web_gzip_bytes", 1000, 1, "< 150 KB")
-web_row("web: navigation to first result, file:// (ms)", "web_first_result_ms", 1, 1, "< 200 ms")
-web_row("web: one Compute in the page (us)", "web_compute_us", 1, 1, "")
-web_row("web: one band-map update in the page (us)", "web_bandmap_us", 1, 1, "")
+web_row("web page on the wire, gzip (KB)", "web_gzip_bytes", 1000, 1, "< 100 KB")
+web_row("  the installed app's files besides, gzip (KB)", "web_app_gzip_bytes", 1000, 1, "")
+# The page's loads alternate with a blank page's, both from file://, each to its paint.
+def paint_row(label, key):
+    if key in web and web.get("web_blank_paint_ms"):
+        rows.append((label, f"{web[key]:.1f}", f"{web['web_blank_paint_ms']:.1f}",
+                     f"{web[key] / web['web_blank_paint_ms']:.2f} x blank", "<= 2 x blank"))
+    else:
+        rows.append((label, "failed", "", "", "<= 2 x blank"))
+paint_row("web: navigation to first result painted, file:// (ms)", "web_first_paint_ms")
+paint_row("  to the band map painted after it (ms)", "web_map_paint_ms")
+web_row("  the blank page's DOMContentLoaded (ms)", "web_blank_dcl_ms", 1, 1, "")
+web_row("web: one Compute with its map redrawn, to the paint (ms)", "web_compute_ms", 1, 2, "< 5 ms")
+web_row("web: one band-map update, to the paint (ms)", "web_bandmap_ms", 1, 2, "< 5 ms")
 
 head = ("figure", "pelk", "yardstick", "ratio / diff", "goal")
 widths = [max(len(r[i]) for r in rows + [head]) for i in range(5)]

@@ -13,6 +13,7 @@
 #include "report/messages.h"
 #include "report/output.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,26 @@ std::optional<std::string_view> IfGiven(const CLI::Option* option, const std::st
         return text;
     }
     return std::nullopt;
+}
+
+// "20000000" as "20,000,000".
+std::string Grouped(std::uint64_t value) {
+    std::string digits = std::to_string(value);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, 1, ',');
+    }
+    return digits;
+}
+
+std::string TooMuchWork(const bandmap::SurveyInput& input, const bandmap::Units& units) {
+    const int d = units.Decimals();
+    const std::string u(units.Symbol());
+    return "the suggestions for runs from " + bandmap::Fixed(units.Show(input.rangeFrom), d) +
+           " to " + bandmap::Fixed(units.Show(input.rangeTo), d) + " " + u + " on " +
+           std::to_string(input.bands.size()) + (input.bands.size() == 1 ? " band (" : " bands (") +
+           Grouped(bandmap::SuggestionWalk(input)) + " maxima passed) need more than the " +
+           Grouped(input.workBudget) +
+           " steps the band map takes; narrow --range or give fewer or lower bands";
 }
 
 } // namespace
@@ -88,8 +109,13 @@ int RunBandMap(const Options& options, const Chosen& chosen) {
     }
 
     bandmap::Survey survey;
-    if (bandmap::MakeSurvey(input, survey) != calc::Outcome::Ok) {
+    switch (bandmap::MakeSurvey(input, survey)) {
+    case bandmap::SurveyOutcome::Ok:
+        break;
+    case bandmap::SurveyOutcome::OutOfRange:
         return refuse("LENGTH", texts.length, report::kOutOfRange);
+    case bandmap::SurveyOutcome::TooMuchWork:
+        return report::UsageError(TooMuchWork(input, units));
     }
     if (input.draw) {
         const std::string picture = bandmap::SurveySvg(survey, options.metres);
@@ -101,6 +127,15 @@ int RunBandMap(const Options& options, const Chosen& chosen) {
         if (!failure.empty()) {
             return refuse("--svg", options.svg, failure);
         }
+    }
+    const std::size_t unlisted =
+        survey.suggestions.longerNotListed + survey.suggestions.shorterNotListed;
+    if (input.suggest && chosen.format == report::OutputFormat::Csv && unlisted > 0) {
+        // The table lists the nearest intervals each way; CSV has no room to say the rest.
+        report::Note("--suggest",
+                     std::to_string(unlisted) +
+                         (unlisted == 1 ? " more interval farther from RUN is not listed"
+                                        : " more intervals farther from RUN are not listed"));
     }
     return report::WriteOutAndExit(report::WriteBandMap(survey, units, chosen.format));
 }

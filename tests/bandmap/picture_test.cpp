@@ -29,7 +29,7 @@ Survey Drawn(const char* bands, double run, double from, double to, double toler
     input.rangeTo = to;
     input.draw = true;
     Survey survey;
-    EXPECT_EQ(MakeSurvey(input, survey), calc::Outcome::Ok);
+    EXPECT_EQ(MakeSurvey(input, survey), SurveyOutcome::Ok);
     return survey;
 }
 
