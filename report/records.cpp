@@ -55,12 +55,7 @@ std::string WriteText(const Records& in) {
 
 void AppendImaxArray(std::string& out, const Typed& typed) {
     out += '[';
-    for (std::size_t i = 0; i < kPositions; ++i) {
-        if (i != 0) {
-            out += ", ";
-        }
-        calc::AppendField(out, static_cast<double>(typed.working.imax[i]));
-    }
+    calc::AppendImaxFields(out, typed.working.imax, ", ");
     out += ']';
 }
 
@@ -140,14 +135,13 @@ void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
     }
     out += ',';
     out += LineWord(record.line);
-    const bool ok = record.result.verdict == Verdict::Ok;
-    for (std::size_t i = 0; i < kPositions; ++i) {
+    if (record.result.verdict == Verdict::Ok) {
         out += ',';
-        if (ok) {
-            calc::AppendField(out, static_cast<double>(record.result.working.imax[i]));
-        }
+        calc::AppendImaxFields(out, record.result.working.imax, ",");
+        out += ',';
+    } else {
+        out += ",,,,,,,,,"; // eight empty positions
     }
-    out += ',';
     AppendCsvCell(out, VerdictText(record.result.verdict));
     out += '\n';
 }
