@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bandmap/survey.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pelk::bandmap {
@@ -105,6 +106,47 @@ ShownEnds ShowEnds(const RunInterval& interval, bool metres, int decimals) {
     }
     const double middle = std::round(0.5 * (interval.from + interval.to) * unit * scale) / scale;
     return {middle, middle};
+}
+
+std::optional<ShownInterval> ShowInterval(const Survey& survey, const RunInterval& interval,
+                                          const Units& units, int decimals) {
+    const double unit = units.metres ? kMetresPerFoot : 1.0;
+    const double scale = std::pow(10.0, decimals);
+    // A shown value reaches the margin when the run it stands for, typed back as the 32-bit
+    // length the calculation reads, does on every band.
+    const auto reaches = [&](double shown) {
+        const double feet = units.FeetOfShown(shown);
+        return std::all_of(survey.bands.begin(), survey.bands.end(), [&](const BandFinding& band) {
+            return LeastDistance(band.sweep, feet) >= survey.input.margin;
+        });
+    };
+    constexpr double kSlack = 1e-9;
+    // The shown values inside, in steps: the first at or above `from`, the last at or below
+    // `to`, each moved inwards while the rounding of a typed value takes it outside.
+    auto first = static_cast<std::int64_t>(std::ceil(interval.from * unit * scale - kSlack));
+    auto last = static_cast<std::int64_t>(std::floor(interval.to * unit * scale + kSlack));
+    constexpr int kMostSteps = 3;
+    for (int i = 0; i < kMostSteps && first <= last && !reaches(static_cast<double>(first) / scale);
+         ++i) {
+        ++first;
+    }
+    for (int i = 0; i < kMostSteps && first <= last && !reaches(static_cast<double>(last) / scale);
+         ++i) {
+        --last;
+    }
+    if (first > last || !reaches(static_cast<double>(first) / scale) ||
+        !reaches(static_cast<double>(last) / scale)) {
+        return std::nullopt;
+    }
+    ShownInterval shown;
+    shown.from = static_cast<double>(first) / scale;
+    shown.to = static_cast<double>(last) / scale;
+    shown.best =
+        std::clamp(std::round(interval.bestRun * unit * scale) / scale, shown.from, shown.to);
+    if (!reaches(shown.best)) { // rounded onto a hair that misses: the nearer sure end
+        shown.best = shown.best - shown.from <= shown.to - shown.best ? shown.from : shown.to;
+    }
+    return shown;
 }
 
 } // namespace pelk::bandmap

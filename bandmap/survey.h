@@ -4,11 +4,13 @@
 // chosen band with its verdict, and over a range of runs the suggestions and each band's
 // clearance profile for the picture. Pure: made from a SurveyInput and nothing else.
 
+#include "bandmap/bandmap.h"
 #include "bandmap/bandplan.h"
 #include "bandmap/clearance.h"
 #include "bandmap/lines.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,5 +91,17 @@ struct ShownEnds {
     double to = 0.0;
 };
 ShownEnds ShowEnds(const RunInterval& interval, bool metres, int decimals);
+
+// An interval as a table lists it, with `decimals` places in the units: its ends, each a run
+// that, typed back as shown, reaches the survey's margin on every band, and its best run as
+// shown, between them. Empty when no value as shown does: an interval narrower than the step
+// of its shown values, which a table leaves out rather than show a run that misses.
+struct ShownInterval {
+    double from = 0.0;
+    double to = 0.0;
+    double best = 0.0;
+};
+std::optional<ShownInterval> ShowInterval(const Survey& survey, const RunInterval& interval,
+                                          const Units& units, int decimals);
 
 } // namespace pelk::bandmap

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace pelk::report {
@@ -111,8 +112,10 @@ std::vector<Listed> Listing(const bandmap::Suggestions& s) {
     return listed;
 }
 
+// The intervals as listed, one a row; one with no run as shown inside that reaches the
+// margin is left out and counted in `leftOut`.
 Table IntervalTable(const bandmap::Survey& survey, const std::vector<Listed>& listed,
-                    const bandmap::Units& units, bool signs) {
+                    const bandmap::Units& units, bool signs, std::size_t* leftOut = nullptr) {
     const int d = units.Decimals() + 1;
     Table table;
     table.columns = {
@@ -126,7 +129,15 @@ Table IntervalTable(const bandmap::Survey& survey, const std::vector<Listed>& li
     };
     const double run = units.Show(survey.input.runFeet);
     for (const Listed& item : listed) {
-        const bandmap::ShownEnds ends = bandmap::ShowEnds(*item.interval, units.metres, d);
+        const std::optional<bandmap::ShownInterval> shown =
+            bandmap::ShowInterval(survey, *item.interval, units, d);
+        if (!shown) {
+            if (leftOut != nullptr) {
+                ++*leftOut;
+            }
+            continue;
+        }
+        const bandmap::ShownInterval& ends = *shown;
         const double change = item.interval->Contains(survey.input.runFeet) ? 0.0
                               : item.interval->from > survey.input.runFeet  ? ends.from - run
                                                                             : ends.to - run;
@@ -136,7 +147,7 @@ Table IntervalTable(const bandmap::Survey& survey, const std::vector<Listed>& li
             changeText.insert(changeText.begin(), '+');
         }
         table.rows.push_back({Fixed(ends.from, d), Fixed(ends.to, d), Fixed(ends.to - ends.from, d),
-                              changeText, Fixed(units.Show(item.interval->bestRun), d),
+                              changeText, Fixed(ends.best, d),
                               Fixed(item.interval->bestWavelengths, kFractionDecimals),
                               item.direction});
     }
@@ -266,9 +277,11 @@ std::string Json(const bandmap::Survey& survey, const bandmap::Units& units) {
         suggest.Raw(Key("from_", units), Fixed(units.Show(input.rangeFrom), d));
         suggest.Raw(Key("to_", units), Fixed(units.Show(input.rangeTo), d));
         suggest.Bool("reached", s.Reached());
+        std::size_t leftOut = 0;
+        const Table intervals = IntervalTable(survey, Listing(s), units, false, &leftOut);
         suggest.Raw("intervals_not_listed", std::to_string(s.longerNotListed + s.shorterNotListed));
-        JsonRows(suggest.Member("intervals"), IntervalTable(survey, Listing(s), units, false),
-                 "    ");
+        suggest.Raw("intervals_left_out", std::to_string(leftOut));
+        JsonRows(suggest.Member("intervals"), intervals, "    ");
         JsonRows(suggest.Member("best"), BestTable(survey, units), "    ");
         suggest.Close();
     }
@@ -325,9 +338,13 @@ std::string TextReport(const bandmap::Survey& survey, const bandmap::Units& unit
     }
     out += "Runs from " + range + " whose clearance reaches " + Shortest(input.margin) +
            " wl on every band:\n";
+    std::size_t leftOut = 0;
     if (s.around) {
-        out += "RUN lies inside one:\n";
-        out += Text(IntervalTable(survey, {{&*s.around, "around"}}, units, true));
+        const Table around = IntervalTable(survey, {{&*s.around, "around"}}, units, true, &leftOut);
+        if (!around.rows.empty()) {
+            out += "RUN lies inside one:\n";
+            out += Text(around);
+        }
     }
     std::vector<Listed> longer;
     for (const auto& i : s.longer) {
@@ -342,12 +359,21 @@ std::string TextReport(const bandmap::Survey& survey, const bandmap::Units& unit
                           : "and " + std::to_string(count) + " more " + way +
                                 (count == 1 ? " interval" : " intervals") + ", not listed\n";
     };
+    const Table longerRows = IntervalTable(survey, longer, units, true, &leftOut);
+    const Table shorterRows = IntervalTable(survey, shorter, units, true, &leftOut);
     out += "Longer than RUN, nearest first:";
-    out += longer.empty() ? " none\n" : "\n" + Text(IntervalTable(survey, longer, units, true));
+    out += longerRows.rows.empty() ? " none\n" : "\n" + Text(longerRows);
     out += more(s.longerNotListed, "longer");
     out += "Shorter than RUN, nearest first:";
-    out += shorter.empty() ? " none\n" : "\n" + Text(IntervalTable(survey, shorter, units, true));
+    out += shorterRows.rows.empty() ? " none\n" : "\n" + Text(shorterRows);
     out += more(s.shorterNotListed, "shorter");
+    if (leftOut > 0) {
+        const int step = units.Decimals() + 1;
+        out += std::to_string(leftOut) +
+               (leftOut == 1 ? " interval narrower than " : " intervals narrower than ") +
+               Fixed(std::pow(10.0, -step), step) + " " + u +
+               " left out: no run as shown there reaches the margin.\n";
+    }
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "report/words.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace pelk::report {
 namespace {
@@ -77,22 +78,24 @@ std::string WriteText(const Records& in) {
 // The unit is chosen once, outside the loops over the eight positions.
 void AppendImaxArray(std::string& out, const Typed& typed, bool metres) {
     out += '[';
-    for (std::size_t i = 0; i < kPositions; ++i) {
-        if (i != 0) {
-            out += ", ";
-        }
-        if (metres) {
+    if (metres) {
+        for (std::size_t i = 0; i < kPositions; ++i) {
+            if (i != 0) {
+                out += ", ";
+            }
             AppendPosition(out, typed.working.imax[i], true);
-        } else {
-            calc::AppendField(out, static_cast<double>(typed.working.imax[i]));
         }
+    } else {
+        calc::AppendImaxFields(out, typed.working.imax, ", ");
     }
     out += ']';
 }
 
-void NumberOrNull(JsonObject& object, std::string_view name, bool given, float value) {
-    if (given) {
-        object.Number(name, value);
+// The number the calculation used, written as it was typed when that is its shortest form.
+void NumberOrNull(JsonObject& object, std::string_view name, bool given, float value,
+                  std::string_view typed) {
+    if (given && std::isfinite(value)) {
+        AppendShortest(object.Member(name), value, typed);
     } else {
         object.Null(name);
     }
@@ -114,7 +117,7 @@ std::string WriteJson(const Records& in) {
     JsonObject table(out, {"{\n  ", ",\n  ", "\n}\n"});
     table.String("length_text", first.lengthText);
     NumberOrNull(table, first.metres ? "length_m" : "length_ft", first.result.accepted,
-                 first.result.typedLength);
+                 first.result.typedLength, first.lengthText);
     table.String("line", LineWord(first.line));
     table.Member("rows") += '[';
     for (std::size_t r = 0; r < in.rows.size(); ++r) {
@@ -125,7 +128,8 @@ std::string WriteJson(const Records& in) {
             record.String("band", row.band);
         }
         record.String("frequency_text", row.frequencyText);
-        NumberOrNull(record, "frequency_mhz", row.result.scanned, row.result.frequency);
+        NumberOrNull(record, "frequency_mhz", row.result.scanned, row.result.frequency,
+                     row.frequencyText);
         CloseWithResult(record, row.result, row.metres);
     }
     out += "\n  ]";
@@ -158,7 +162,7 @@ void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
     AppendCsvCell(out, record.frequencyText);
     out += ',';
     if (read && record.result.scanned) {
-        AppendShortest(out, record.result.frequency);
+        AppendShortest(out, record.result.frequency, record.frequencyText);
     }
     out += ',';
     if (record.lengthRead) {
@@ -166,7 +170,7 @@ void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
     }
     out += ',';
     if (read && record.result.accepted) {
-        AppendShortest(out, record.result.typedLength);
+        AppendShortest(out, record.result.typedLength, record.lengthText);
     }
     out += ',';
     if (!read) {
@@ -183,10 +187,8 @@ void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
             AppendPosition(out, position, true);
         }
     } else {
-        for (const float position : imax) {
-            out += ',';
-            calc::AppendField(out, static_cast<double>(position));
-        }
+        out += ',';
+        calc::AppendImaxFields(out, imax, ",");
     }
     out += ',';
     AppendCsvCell(out, read ? VerdictText(record.result.verdict) : record.rowError);
@@ -229,10 +231,11 @@ void AppendJsonRecord(std::string& out, const Record& record) {
         return;
     }
     object.String("frequency_text", record.frequencyText);
-    NumberOrNull(object, "frequency_mhz", record.result.scanned, record.result.frequency);
+    NumberOrNull(object, "frequency_mhz", record.result.scanned, record.result.frequency,
+                 record.frequencyText);
     object.String("length_text", record.lengthText);
     NumberOrNull(object, record.metres ? "length_m" : "length_ft", record.result.accepted,
-                 record.result.typedLength);
+                 record.result.typedLength, record.lengthText);
     object.String("line", LineWord(record.line));
     CloseWithResult(object, record.result, record.metres);
     out += '\n';

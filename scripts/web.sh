@@ -53,7 +53,10 @@ status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 [ "$status" -eq 0 ] || { echo "web.sh: compiling the module failed" >&2; exit 1; }
 
-"$cxx" --target=wasm32-wasi -mexec-model=reactor -Oz -flto "${objects[@]}" -o "$out/pelk.wasm" \
+# No optimisation level on the link line: given one, clang also runs binaryen's wasm-opt over
+# the module whenever it finds one on PATH, and the page's bytes would then depend on the
+# machine. The code is optimised for size already, when compiled and at link time.
+"$cxx" --target=wasm32-wasi -mexec-model=reactor -flto "${objects[@]}" -o "$out/pelk.wasm" \
     -Wl,--strip-all
 
 cp web/index.html web/pelk.css web/pelk.js web/manifest.webmanifest "$out/"

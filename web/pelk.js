@@ -211,10 +211,17 @@
         }).join(",");
     }
 
+    // A typed text in a note: at most 200 characters of it, and its length when cut.
+    function cut(text, open = "", close = "") {
+        const chars = Array.from(text);
+        if (chars.length <= 200) return `${open}${text}${close}`;
+        return `${open}${chars.slice(0, 200).join("")}…${close} (${chars.length} characters)`;
+    }
+
     function showUsed(id, text, used, unit) {
         const parts = [];
         const read = decimalText(text);
-        if (read !== text) parts.push(`Read “${text.trim()}” as ${read.trim()}.`);
+        if (read !== text) parts.push(`Read ${cut(text.trim(), "“", "”")} as ${cut(read.trim())}.`);
         if (used !== undefined) parts.push(`Using ${used} ${unit}.`);
         $(id).textContent = parts.join(" ");
     }
@@ -598,9 +605,10 @@
         for (const band of report.bands) {
             const row = body.insertRow();
             const range = band.from_mhz === band.to_mhz ? band.from_mhz : `${band.from_mhz}-${band.to_mhz}`;
-            const cells = [band.band, band.verdict, `${range} MHz`,
-                `${band.clearance_wl} wl, ${band[`clearance_${u}`]} ${u}`, `${band[`margin_${u}`]} ${u}`,
-                `${band.worst_mhz} MHz`, `${band.nearest_max} max at ${band[`max_${u}`]} ${u}`];
+            // A figure and its unit are not parted at the end of a line.
+            const cells = [band.band, band.verdict, `${range}\u00a0MHz`,
+                `${band.clearance_wl}\u00a0wl, ${band[`clearance_${u}`]}\u00a0${u}`, `${band[`margin_${u}`]}\u00a0${u}`,
+                `${band.worst_mhz}\u00a0MHz`, `${band.nearest_max} max at ${band[`max_${u}`]}\u00a0${u}`];
             cells.forEach((text, i) => {
                 const cell = row.insertCell();
                 cell.textContent = text;
@@ -631,8 +639,9 @@
                     `(width ${item[`width_${u}`]} ${u}, change ${change.startsWith("-") ? "" : "+"}${change} ${u}; ` +
                     `best ${item[`best_run_${u}`]} ${u}, clearing by ${item.best_clearance_wl} wl)`);
             }
-            $("runs-summary").textContent = `${suggest.intervals.length} from ${range}, nearest first` +
-                (shown.length < suggest.intervals.length ? `; the first ${shown.length} are listed.` : ".");
+            const total = suggest.intervals.length + (suggest.intervals_not_listed || 0);
+            $("runs-summary").textContent = `${total} from ${range}, nearest first` +
+                (shown.length < total ? `; the first ${shown.length} are listed.` : ".");
         } else {
             for (const item of suggest.best) {
                 add(`${item[`run_${u}`]} ${u}: clears by ${item.clearance_wl} wl, limited by ${item.limited_by.join(", ")}`);

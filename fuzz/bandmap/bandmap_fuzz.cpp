@@ -122,6 +122,19 @@ void Survey(FuzzedDataProvider& in) {
         Check(interval.from <= interval.to && interval.Contains(interval.bestRun));
         Check(interval.bestWavelengths >= input.margin);
     }
+    // A listed interval as shown: its ends in order and its best run between them.
+    const auto shownInOrder = [&](const bandmap::RunInterval& interval) {
+        const auto shown = bandmap::ShowInterval(survey, interval, units, units.Decimals() + 1);
+        Check(!shown || (shown->from <= shown->best && shown->best <= shown->to));
+    };
+    if (s.around) {
+        shownInOrder(*s.around);
+    }
+    for (const auto* listed : {&s.longer, &s.shorter}) {
+        for (const bandmap::RunInterval& interval : *listed) {
+            shownInOrder(interval);
+        }
+    }
     // Every text is bounded by the bands and the listing, never by the range or the
     // frequencies.
     const std::size_t rows =

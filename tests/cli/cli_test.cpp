@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -558,6 +560,20 @@ const std::vector<Case>& Cases() {
          kOk,
          {"pelk-cli: --suggest: ", " more intervals farther from RUN are not listed"},
          CsvOf("from_ft", 40)},
+        // A user's text in a message: a C1 control escaped, a long text cut with its length.
+        {"batch_c1_control_escaped",
+         {"--batch"},
+         kOk,
+         {"\"\\xc2\\x9b2J\" ignored"},
+         TextWith("30.2", 1),
+         "7.15\xc2\x9b"
+         "2J\t135\n"},
+        {"single_long_frequency_cut",
+         {std::string(100000, 'a'), "135"},
+         kRefused,
+         {"pelk-cli: frequency \"" + std::string(200, 'a') +
+          "\"... (100000 bytes): Please enter a frequency."},
+         Nothing()},
         {"bandmap_vf_tolerance_capped_at_one",
          {"--feedline", "100", "135", "--vf", "0.99", "--vf-tolerance", "3%", "--bands", "40"},
          kOk,
@@ -1237,15 +1253,65 @@ TEST(Memory, RunningOutIsOneLineAndExitOne) {
     EXPECT_GT(answered, 0) << "no cap was large enough";
 }
 
+// The temporary directory when every user may pass through it and all its parents, else
+// /tmp: a TMPDIR made by mktemp -d, or one inside root's home, is closed to other users.
+std::filesystem::path TempRootForAnyone() {
+    const std::filesystem::path temp =
+        std::filesystem::absolute(std::filesystem::temp_directory_path());
+    for (std::filesystem::path dir = temp;; dir = dir.parent_path()) {
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) {
+            return "/tmp";
+        }
+        if (dir == dir.root_path()) {
+            return temp;
+        }
+    }
+}
+
+std::string MakeTempDir(const char* name, mode_t mode) {
+    std::string pattern = (TempRootForAnyone() / name).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return {};
+    }
+    ::chmod(pattern.c_str(), mode);
+    return pattern;
+}
+
 class SvgFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pelk-svg-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        ::chmod(m_dir.c_str(), 0777); // the user nobody may write here
+        m_dir = MakeTempDir("pelk-svg-XXXXXX", 0777); // the user nobody may write here
+        ASSERT_FALSE(m_dir.empty()) << std::strerror(errno);
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void TearDown() override {
+        std::filesystem::remove_all(m_dir);
+        if (!m_programDir.empty()) {
+            std::filesystem::remove_all(m_programDir);
+        }
+    }
+
+    // pelk-cli run as the user nobody. That user may not reach the built program (a clone in
+    // a private folder), so a copy in a folder open to every user is run.
+    CliRun RunAsNobody(const std::vector<std::string>& args) {
+        RunSetup setup;
+        setup.asNobody = true;
+        if (::geteuid() != 0) {
+            return RunCli(args, setup);
+        }
+        m_programDir = MakeTempDir("pelk-cli-XXXXXX", 0755);
+        if (m_programDir.empty()) {
+            ADD_FAILURE() << "no folder for the copy of pelk-cli: " << std::strerror(errno);
+            return {};
+        }
+        const std::filesystem::path copy = std::filesystem::path(m_programDir) / "pelk-cli";
+        std::filesystem::copy_file(CliProgram(), copy);
+        std::filesystem::permissions(
+            copy, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                      std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                      std::filesystem::perms::others_exec);
+        return pelk::test::RunProgram(copy.string(), args, setup);
+    }
 
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;
@@ -1263,6 +1329,7 @@ protected:
     }
 
     std::string m_dir;
+    std::string m_programDir;
 };
 
 TEST_F(SvgFile, PictureAndTable) {
@@ -1279,10 +1346,8 @@ TEST_F(SvgFile, ReadOnlyTargetIsRefused) {
     const std::string path = m_dir + "/map.svg";
     std::ofstream(path) << "kept";
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    RunSetup setup;
-    setup.asNobody = true;
-    const CliRun run = RunCli({"--feedline", "100", "135", "--svg", path}, setup);
-    EXPECT_EQ(run.exitCode, kRefused);
+    const CliRun run = RunAsNobody({"--feedline", "100", "135", "--svg", path});
+    EXPECT_EQ(run.exitCode, kRefused) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "pelk-cli: --svg \"" + path + "\": Permission denied\n");
     EXPECT_EQ(Read(path), "kept");

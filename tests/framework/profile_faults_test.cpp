@@ -241,10 +241,12 @@ TEST_F(ProfilePermissions, ReadOnlyFileInAWritableFolderIsNotReplaced) {
         ASSERT_TRUE(WriteFile(path, kOld));
         ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
         const auto attempt = [&]() -> std::string {
-            if (AfxReadProfileString(path, "Recent File List", "File1") != "/old/one")
+            if (AfxReadProfileString(path, "Recent File List", "File1") != "/old/one") {
                 return "cannot read the old file";
-            if (AfxWriteProfileStrings(path, kNewWrites))
+            }
+            if (AfxWriteProfileStrings(path, kNewWrites)) {
                 return "replaced a read-only settings file";
+            }
             return {};
         };
         if (c.unprivileged) {

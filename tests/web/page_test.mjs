@@ -139,6 +139,14 @@ test("a decimal comma is read as a point and the number used is shown; a non-num
     await page.keyboard.press("Enter");
     assert.equal(await text(page, "#frequency-used"), 'Using 7.15 MHz. " MHz" ignored.');
 
+    // A long text is shown cut, with its length.
+    await page.$eval("#frequency", (el, value) => { el.value = value; }, "7,15" + "x".repeat(1000));
+    await page.keyboard.press("Enter");
+    const x200 = "x".repeat(196);
+    assert.equal(await text(page, "#frequency-used"),
+        `Read “7,15${x200}…” (1004 characters) as 7.15${x200}… (1004 characters). Using 7.15 MHz. ` +
+        `"${"x".repeat(200)}"... (1000 bytes) ignored.`);
+
     await typeInto(page, "#length", "one hundred");
     await page.keyboard.press("Enter");
     assert.equal(await text(page, "#message"), "The length is not a number. Type it in feet, as 135.");
@@ -218,7 +226,7 @@ function cliVerdicts(args) {
 
 // The page's verdict table as "band: clearance verdict", the clearance in wavelengths.
 const pageVerdicts = (page) => page.$$eval("#verdicts tbody tr", (rows) =>
-    rows.map((r) => `${r.cells[0].textContent}: ${r.cells[3].textContent.split(" wl")[0]} ${r.cells[1].textContent}`));
+    rows.map((r) => `${r.cells[0].textContent}: ${r.cells[3].textContent.split(/\s+wl/)[0]} ${r.cells[1].textContent}`));
 
 // Typing answers at once on the screen, its words once typing pauses.
 const paused = (page) => new Promise((resolve) => setTimeout(resolve, 900));
@@ -251,7 +259,7 @@ test("the band map follows its controls: bands, segments, region, margin, tolera
     await typeInto(page, "#segment-20", "14.03");
     const bands = "40:7.0-7.1,30,20:14.03,17,15,12";
     assert.deepEqual(await verdicts(), cliVerdicts([...base, "--bands", bands]));
-    assert.equal(await page.$eval("#verdicts tbody tr:nth-child(3)", (r) => r.cells[2].textContent), "14.03 MHz");
+    assert.equal(await page.$eval("#verdicts tbody tr:nth-child(3)", (r) => r.cells[2].textContent), "14.03\u00a0MHz");
     await changed();
 
     await page.select("#margin", "1/32");
@@ -409,7 +417,7 @@ test("every figure with its unit: the result line and Copy follow the chosen uni
 
     // The band map's figures, each with its unit, in the unit chosen.
     const cells = await page.$$eval("#verdicts tbody td:nth-child(n+3)", (tds) => tds.map((td) => td.textContent));
-    assert.deepEqual(cells.filter((c) => !/^[\d.-]+ (MHz|wl, [\d.]+ m|m)$|max at [\d.]+ m$/.test(c)), []);
+    assert.deepEqual(cells.filter((c) => !/^[\d.-]+\s(MHz|wl, [\d.]+\sm|m)$|max at [\d.]+\sm$/.test(c)), []);
     const runs = await page.$$eval("#runs li", (lis) => lis.map((li) => li.textContent));
     assert.deepEqual(runs.filter((r) => !/^[\d.]+ m/.test(r)), []);
     await page.close();
