@@ -6,6 +6,7 @@
 
 #include "bandmap/picture_parts.h"
 #include "bandmap/reading.h"
+#include "calc/decimal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,11 +42,12 @@ struct Label {
     int row = 0;
 };
 
-std::vector<Label> PlaceLabels(const std::vector<RunInterval>& clear, const View& view) {
+std::vector<Label> PlaceLabels(const Survey& survey, const View& view) {
+    const std::vector<RunInterval>& clear = survey.suggestions.clear;
     std::vector<Label> labels;
     double free[2] = {0.0, 0.0}; // where each row of labels is free from
     for (std::size_t i = 0; i < clear.size(); ++i) {
-        const std::string text = view.Ends(clear[i]);
+        const std::string text = view.Ends(survey, clear[i]);
         const double width = kLabelCharWidth * static_cast<double>(text.size());
         const double centre = 0.5 * (view.X(clear[i].from) + view.X(clear[i].to));
         const double x = std::clamp(centre - width / 2, 4.0, kWidth - 4 - width);
@@ -115,7 +117,7 @@ std::vector<std::string> Notes(const Survey& survey, const View& view, std::size
         notes.push_back(std::to_string(s.clear.size()) + " suggested intervals, " +
                         std::to_string(labelled) +
                         " of them labelled (no room for the rest); pelk-cli --suggest lists "
-                        "them all.");
+                        "the nearest.");
     } else {
         notes.push_back(std::to_string(s.clear.size()) +
                         (s.clear.size() == 1 ? " suggested interval." : " suggested intervals."));
@@ -147,12 +149,13 @@ bool BandRows(Svg& body, const Survey& survey, const View& view) {
         body.Label(kLeft - 10, y + 21, RangeLabel(band.band),
                    {"class", "band-range", "text-anchor", "end", "font-size", "10"});
         RowBackground(body, y);
-        if (i < survey.suggestions.bands.size()) {
+        if (survey.input.suggest || survey.input.draw) {
+            // Each band's profile is made again here, one at a time: the survey keeps only
+            // the least of them.
             const BandSweep& sweep = band.sweep;
+            const Profile profile = ProfileOf(sweep, survey.input.rangeFrom, survey.input.rangeTo);
             const auto exact = [&sweep](double run) { return LeastDistance(sweep, run); };
-            coarse = ProfileStrip(body, survey.suggestions.bands[i], survey.input.margin, exact,
-                                  view, y) ||
-                     coarse;
+            coarse = ProfileStrip(body, profile, survey.input.margin, exact, view, y) || coarse;
         }
         body.Label(kVerdictX, y + 15, VerdictLabel(band),
                    {"class", "run-verdict", "font-size", "12", "fill",
@@ -236,7 +239,7 @@ void SuggestedRow(Svg& body, const Survey& survey, const View& view, const Rows&
         }
         for (const Label& label : labels) {
             body.Label(label.x, rows.labelY + label.row * kLabelPitch,
-                       view.Ends(s.clear[label.interval]),
+                       view.Ends(survey, s.clear[label.interval]),
                        {"class", "suggest-label", "font-size", "11"});
         }
     }
@@ -274,6 +277,9 @@ void Heading(Svg& svg, const SurveyInput& input, const View& view, double height
     std::string lineText = input.lineLabel + ", velocity factor " + Fixed(line.VelocityFactor(), 3);
     if (line.tolerance > 0.0) {
         lineText += " \u00b1" + Shortest(line.tolerance * 100.0) + "%";
+        if (line.Capped()) {
+            lineText += " (at most velocity factor 1)";
+        }
     }
     const std::string title = "Band map: " + view.Length(input.dipoleFeet) + " dipole, " +
                               lineText + ", Region " +
@@ -303,7 +309,7 @@ std::string SurveySvg(const Survey& survey, const Units& units) {
     const Rows rows = RowsFor(survey);
     const std::vector<Label> labels = survey.suggestions.clear.size() > kMostIntervalsDrawn
                                           ? std::vector<Label>()
-                                          : PlaceLabels(survey.suggestions.clear, view);
+                                          : PlaceLabels(survey, view);
     std::vector<std::string> notes = Notes(survey, view, labels.size());
 
     Svg body;

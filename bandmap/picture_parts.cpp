@@ -59,9 +59,15 @@ double TickStep(double span) {
 
 } // namespace
 
-std::string View::Ends(const RunInterval& interval) const {
-    const ShownEnds ends = ShowEnds(interval, units.metres, EndDecimals());
-    return Fixed(ends.from, EndDecimals()) + "-" + Fixed(ends.to, EndDecimals());
+std::string View::Ends(const Survey& survey, const RunInterval& interval) const {
+    for (int d = EndDecimals(); d <= EndDecimals() + 3; ++d) {
+        if (const auto shown = ShowInterval(survey, interval, units, d)) {
+            return Fixed(shown->from, d) + "-" + Fixed(shown->to, d);
+        }
+    }
+    const int d = EndDecimals() + 3;
+    const ShownEnds ends = ShowEnds(interval, units.metres, d);
+    return Fixed(ends.from, d) + "-" + Fixed(ends.to, d);
 }
 
 std::string View::Length(double feet) const {

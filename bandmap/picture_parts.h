@@ -45,8 +45,9 @@ struct View {
     int EndDecimals() const { return units.Decimals() + 1; }
     double X(double feet) const { return kLeft + (feet - from) / (to - from) * (kRight - kLeft); }
     double FeetPerPixel() const { return (to - from) / (kRight - kLeft); }
-    // An interval's ends as the tables show them: rounded inwards.
-    std::string Ends(const RunInterval& interval) const;
+    // An interval's ends as the tables show them: rounded inwards to runs that reach the
+    // survey's margin as shown; one narrower than the tables' step gets the digits it needs.
+    std::string Ends(const Survey& survey, const RunInterval& interval) const;
     // "100.0 ft", "30.48 m".
     std::string Length(double feet) const;
 };

@@ -4,11 +4,13 @@
 // chosen band with its verdict, and over a range of runs the suggestions and each band's
 // clearance profile for the picture. Pure: made from a SurveyInput and nothing else.
 
+#include "bandmap/bandmap.h"
 #include "bandmap/bandplan.h"
 #include "bandmap/clearance.h"
 #include "bandmap/lines.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,16 @@ BandVerdict VerdictOf(const Clearance& clearance, double margin);
 
 // How many local bests a survey keeps when no run reaches the margin.
 inline constexpr std::size_t kBestRuns = 5;
+// How many intervals it lists longer than RUN, and as many shorter; the rest are counted.
+inline constexpr std::size_t kListedIntervals = 20;
+// The most work a survey's suggestions may do, counted as SuggestLimits counts it: the maxima
+// the tuner end passes over the range on every band, and the points merged into the least
+// clearance. A survey that would pass it is refused before its profiles are made, or as soon
+// as the count would pass it. At some 50 ns a step, 20 million steps take about a second;
+// the picture walks each band once more. The least clearance may hold at most
+// kMostProfilePoints points in a merge (16 bytes each: some 64 MB, twice that while merged).
+inline constexpr std::uint64_t kWorkBudget = 20'000'000;
+inline constexpr std::uint64_t kMostProfilePoints = 4'000'000;
 
 struct SurveyInput {
     double runFeet = 0.0;
@@ -45,6 +57,7 @@ struct SurveyInput {
     double rangeTo = 0.0;
     bool suggest = false;
     bool draw = false;
+    std::uint64_t workBudget = kWorkBudget;
 };
 
 struct BandFinding {
@@ -59,8 +72,16 @@ struct Survey {
     std::vector<BandFinding> bands;
     Suggestions suggestions; // over the range, when suggested or drawn
 };
-// Anything but Ok (the first band without a result decides) leaves `survey` untouched.
-calc::Outcome MakeSurvey(const SurveyInput& input, Survey& survey);
+enum class SurveyOutcome : std::uint8_t {
+    Ok,
+    OutOfRange,  // some band has no result for the dipole (the first such band decides)
+    TooMuchWork, // the suggestions would pass the input's work budget
+};
+// Anything but Ok leaves `survey` untouched.
+SurveyOutcome MakeSurvey(const SurveyInput& input, Survey& survey);
+// The maxima the tuner end passes over the range on every band: the part of a suggestion's
+// work known before it is done, for a refusal to name. 0 when some band has no result.
+std::uint64_t SuggestionWalk(const SurveyInput& input);
 
 // The labels of the bands that limit a best run, in the survey's order.
 std::vector<std::string> LimitingBands(const Survey& survey, const BestRun& best);
@@ -73,5 +94,17 @@ struct ShownEnds {
     double to = 0.0;
 };
 ShownEnds ShowEnds(const RunInterval& interval, bool metres, int decimals);
+
+// An interval as a table lists it, with `decimals` places in the units: its ends, each a run
+// that, typed back as shown, reaches the survey's margin on every band, and its best run as
+// shown, between them. Empty when no value as shown does: an interval narrower than the step
+// of its shown values, which a table leaves out rather than show a run that misses.
+struct ShownInterval {
+    double from = 0.0;
+    double to = 0.0;
+    double best = 0.0;
+};
+std::optional<ShownInterval> ShowInterval(const Survey& survey, const RunInterval& interval,
+                                          const Units& units, int decimals);
 
 } // namespace pelk::bandmap

@@ -18,6 +18,13 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # from web/wasm/include, which stands first on the include path.
 set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -isystem ${CMAKE_CURRENT_LIST_DIR}/../web/wasm/include")
 
+# The module is linked without the compile flags, and so without an optimisation level: given
+# one, clang also runs binaryen's wasm-opt over the module whenever it finds one on PATH, and
+# the page's bytes would then depend on the machine. The code is optimised for size already,
+# when compiled and at link time (the preset's -flto).
+set(CMAKE_CXX_LINK_EXECUTABLE
+    "<CMAKE_CXX_COMPILER> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
+
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -8,10 +8,11 @@
 #   --port N  the port to serve on (default 8015)
 #
 # The page is one folder of plain files: index.html, pelk.css, pelk.js, pelk-wasm.js (the
-# module's bytes, compressed, so that the page works from file:// as well) and pelk.wasm
-# (the module itself, for web/batch.mjs). The module is calc/, bandmap/ and report/ (with
-# pelk-cli's batch mode), compiled as they are by clang for wasm32-wasi (the CMake preset
-# "web"), in the software form of the extended arithmetic.
+# module's bytes, compressed, so that the page works from file:// as well), pelk.wasm
+# (the module itself, for web/batch.mjs), and for the installed app manifest.webmanifest,
+# icons/ and sw.js (the service worker, its cache named by the page's version). The module
+# is calc/, bandmap/ and report/ (with pelk-cli's batch mode), compiled as they are by clang
+# for wasm32-wasi (the CMake preset "web"), in the software form of the extended arithmetic.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,7 +22,7 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --build) serve=0; shift ;;
         --port) port=$2; shift 2 ;;
-        -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "web.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -41,7 +42,9 @@ if ! log=$( { [ -f build/wasm/CMakeCache.txt ] || cmake --preset web; } 2>&1 &&
 fi
 cp build/wasm/web/pelk.wasm "$out/pelk.wasm"
 
-cp web/index.html web/pelk.css web/pelk.js "$out/"
+cp web/index.html web/pelk.css web/pelk.js web/manifest.webmanifest "$out/"
+mkdir -p "$out/icons"
+cp web/icons/pelk-192.png web/icons/pelk-512.png "$out/icons/"
 # The module's bytes inside a script: a page opened from file:// may not fetch a file
 # beside it, but it may run a script. Gzip first, then base64: the browser inflates them.
 {
@@ -50,6 +53,12 @@ cp web/index.html web/pelk.css web/pelk.js "$out/"
     gzip -9nc "$out/pelk.wasm" | base64 -w0
     echo '";'
 } >"$out/pelk-wasm.js"
+
+# The service worker names its cache by the page's version: the files' own hash, so that a
+# changed page is a new version and an unchanged one is not.
+hash=$(cd "$out" && cat index.html pelk.css pelk.js pelk-wasm.js manifest.webmanifest icons/*.png |
+    sha256sum | cut -c1-16)
+sed "s/@PELK_WEB_VERSION@/$hash/" web/sw.js >"$out/sw.js"
 
 echo "web.sh: built $out ($(wc -c <"$out/pelk.wasm") bytes of module)"
 if [ "$serve" -eq 1 ]; then

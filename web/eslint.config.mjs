@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ESLint's rules for the page's scripts (tests/web/run.sh runs it, from the version pinned
-// in tests/web/package-lock.json). The rules are listed here rather than imported, so that
-// this file needs nothing beside it: mistakes (names not defined or not used, comparisons
-// that convert, unreachable code) and the habits the scripts keep (const where nothing is
-// reassigned, no var, === only).
+// ESLint's rules for the page's scripts and its service worker (tests/web/run.sh runs it,
+// from the version pinned in tests/web/package-lock.json). The rules are listed here rather
+// than imported, so that this file needs nothing beside it: mistakes (names not defined or
+// not used, comparisons that convert, unreachable code) and the habits the scripts keep
+// (const where nothing is reassigned, no var, === only).
 
 const browser = ["window", "document", "localStorage", "navigator", "performance", "getSelection",
-    "setTimeout", "atob", "Blob", "Response", "DecompressionStream", "WebAssembly", "TextEncoder",
-    "TextDecoder", "DOMParser", "CSS", "Uint8Array", "Error", "JSON", "Object", "Array", "String",
-    "Number", "Math"];
+    "location", "setTimeout", "clearTimeout", "requestAnimationFrame", "ResizeObserver", "atob",
+    "Blob", "Response", "DecompressionStream", "WebAssembly", "TextEncoder", "TextDecoder",
+    "DOMParser", "CSS", "Uint8Array", "Error", "JSON", "Object", "Array", "String", "Number",
+    "Math", "Set", "Promise"];
+// The service worker's.
+const worker = ["self", "caches", "fetch", "Request", "URL", "Promise"];
 const node = ["process", "WebAssembly", "TextEncoder", "TextDecoder", "Uint8Array", "Error",
     "JSON"];
 const globals = (names) => Object.fromEntries(names.map((name) => [name, "readonly"]));
@@ -35,6 +38,11 @@ export default [
     {
         files: ["pelk.js"],
         languageOptions: { sourceType: "script", ecmaVersion: 2022, globals: globals(browser) },
+        rules,
+    },
+    {
+        files: ["sw.js"],
+        languageOptions: { sourceType: "script", ecmaVersion: 2022, globals: globals(worker) },
         rules,
     },
     {
