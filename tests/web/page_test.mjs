@@ -294,6 +294,7 @@ test("the band map follows its controls: bands, segments, region, margin, tolera
 
 test("the README's CW ends at a margin of 1/32: the page lists the runs pelk-cli suggests", async () => {
     const page = await openPage();
+    await page.click("#bands-doublet"); // the README's bands, 80 m to 10 m
     const segments = { 80: "3.5-3.6", 40: "7.0-7.1", 20: "14.0-14.1", 15: "21.0-21.1", 10: "28.0-28.3" };
     for (const [band, segment] of Object.entries(segments)) await typeInto(page, `#segment-${band}`, segment);
     await page.select("#margin", "1/32");
@@ -306,7 +307,7 @@ test("the README's CW ends at a margin of 1/32: the page lists the runs pelk-cli
     assert.equal(await text(page, "#runs-summary"), "7 from 0.0 to 400.0 ft, nearest first.");
     const runs = await page.$$eval("#runs li", (items) => items.map((li) => li.textContent));
     assert.equal(runs.length, 7);
-    assert.equal(runs[0], "98.64 to 100.23 ft, around (width 1.59, change +0.00; best 99.91 ft, clearing by 0.0414 wl)");
+    assert.equal(runs[0], "98.64 to 100.23 ft, around (width 1.59 ft, change +0.00 ft; best 99.91 ft, clearing by 0.0414 wl)");
     assert.deepEqual(page.errors, []);
     await page.close();
 });
