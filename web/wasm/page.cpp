@@ -109,7 +109,7 @@ std::string Calculate(std::string_view json) {
         if (!bandmap::ParseVelocityFactor(request.Text("vf"), factor, reason)) {
             return Refusal("bad_vf", "Velocity factor: " + reason);
         }
-        lineConstant = static_cast<float>(factor * bandmap::kFreeSpaceConstant);
+        lineConstant = static_cast<float>(bandmap::LineConstantOf(factor));
     }
 
     // The length in feet as the calculation takes it, converted from metres as the band map
