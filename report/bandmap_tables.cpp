@@ -227,16 +227,13 @@ void Figure(JsonObject& object, std::string_view name, const std::string& text, 
 
 // "30 m, 10 m" as ["30 m", "10 m"]; no band's name holds ", ".
 void AppendJsonList(std::string& out, std::string_view names) {
-    out += '[';
+    std::vector<std::string_view> items;
     for (std::size_t start = 0; start < names.size();) {
         const std::size_t end = std::min(names.find(", ", start), names.size());
-        if (start != 0) {
-            out += ", ";
-        }
-        AppendJsonString(out, names.substr(start, end - start));
+        items.push_back(names.substr(start, end - start));
         start = end == names.size() ? end : end + 2;
     }
-    out += ']';
+    AppendJsonStrings(out, items, ", ");
 }
 
 void JsonRows(std::string& out, const Table& table, std::string_view indent, Figures figures) {

@@ -181,6 +181,18 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
+void AppendJsonStrings(std::string& out, const std::vector<std::string_view>& items,
+                       std::string_view separator) {
+    out += '[';
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i != 0) {
+            out += separator;
+        }
+        AppendJsonString(out, items[i]);
+    }
+    out += ']';
+}
+
 void AppendJsonKey(std::string& out, std::string_view name) {
     AppendJsonString(out, name);
     out += ": ";

@@ -32,13 +32,8 @@ constexpr report::JsonObject::Layout kAnswer{"{", ",", "}"};
 
 void List(report::JsonObject& object, std::string_view name,
           const std::vector<std::string>& items) {
-    std::string& out = object.Member(name);
-    out += '[';
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        out += i == 0 ? "" : ",";
-        report::AppendJsonString(out, items[i]);
-    }
-    out += ']';
+    report::AppendJsonStrings(object.Member(name),
+                              std::vector<std::string_view>(items.begin(), items.end()), ",");
 }
 
 std::string Refusal(std::string_view verdict, std::string_view message) {
