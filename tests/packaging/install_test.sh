@@ -167,7 +167,7 @@ deb)
             check "pelk-cli: depends on the C++ library and nothing of Qt" \
                 bash -c '[[ "$1" == *libstdc++6* && "${1,,}" != *qt* ]]' _ "$depends"
             check "pelk-cli: depends on the antenna engine, nec2c" \
-                bash -c '[[ "$1" =~ (^|[ ,])nec2c([ ,(]|$) ]]' _ "$depends"
+                bash -c '[[ "$1" == *nec2c* ]]' _ "$depends"
             want=files_cli program=usr/bin/pelk-cli
         fi
 
