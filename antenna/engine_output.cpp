@@ -97,6 +97,7 @@ bool ReadFeedPoints(std::string_view output, const FrequencySweep& asked,
                 return fail("more frequencies than the deck asked for");
             }
             const double expected = asked.At(read.size());
+
             // The output shows 5 significant digits.
             if (!(std::fabs(mhz - expected) <= 1e-4 * expected)) {
                 return fail("the frequency " + Short(mhz) + " MHz where " + Short(expected) +
@@ -137,7 +138,7 @@ bool ReadFeedPoints(std::string_view output, const FrequencySweep& asked,
             if (lines.Next(next) && !Trim(next).empty()) {
                 return fail("more than one feed-point row");
             }
-            read.push_back({mhz, {r, x}});
+            read.push_back({asked.At(read.size()), {r, x}}); // as asked: shown to 5 digits
             inFrequency = false;
         }
     }

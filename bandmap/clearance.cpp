@@ -362,11 +362,20 @@ Profile Lowest(const Profile& a, const Profile& b) {
 
 Suggestions Suggest(std::span<const BandSweep> sweeps, double margin, double from, double to,
                     double run, std::size_t bestCount) {
-    Suggestions s;
+    std::vector<Profile> profiles;
+    profiles.reserve(sweeps.size());
     for (const BandSweep& sweep : sweeps) {
-        s.bands.push_back(ProfileOf(sweep, from, to));
-        s.combined =
-            s.combined.points.empty() ? s.bands.back() : Lowest(s.combined, s.bands.back());
+        profiles.push_back(ProfileOf(sweep, from, to));
+    }
+    return SuggestFromProfiles(std::move(profiles), margin, run, bestCount);
+}
+
+Suggestions SuggestFromProfiles(std::vector<Profile> profiles, double margin, double run,
+                                std::size_t bestCount) {
+    Suggestions s;
+    s.bands = std::move(profiles);
+    for (const Profile& band : s.bands) {
+        s.combined = s.combined.points.empty() ? band : Lowest(s.combined, band);
     }
     const auto& points = s.combined.points;
     if (points.empty()) {

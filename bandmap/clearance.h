@@ -164,5 +164,8 @@ struct Suggestions {
 // `bestCount` local bests. A band is ok at a run when its clearance is at least the margin.
 Suggestions Suggest(std::span<const BandSweep> sweeps, double margin, double from, double to,
                     double run, std::size_t bestCount = 5);
+// The same from each band's clearance profile along one stretch of runs (the model's).
+Suggestions SuggestFromProfiles(std::vector<Profile> profiles, double margin, double run,
+                                std::size_t bestCount = 5);
 
 } // namespace pelk::bandmap

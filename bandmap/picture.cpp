@@ -233,6 +233,8 @@ std::string VerdictLabel(const BandFinding& band) {
         return "at I max";
     case BandVerdict::AtVoltageMax:
         return "at V max";
+    case BandVerdict::BeyondTuner:
+        return "beyond tuner, " + wl;
     }
     return wl;
 }

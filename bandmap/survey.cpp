@@ -15,10 +15,16 @@ std::string_view VerdictWords(BandVerdict verdict) {
         return "at current max";
     case BandVerdict::AtVoltageMax:
         return "at voltage max";
+    case BandVerdict::BeyondTuner:
+        return "beyond tuner range";
     case BandVerdict::Ok:
         break;
     }
     return "ok";
+}
+
+std::string_view ModelWord(Model model) {
+    return model == Model::Nec ? "nec" : "rule";
 }
 
 BandVerdict VerdictOf(const Clearance& clearance, double margin) {
@@ -33,10 +39,18 @@ BandVerdict VerdictOf(const Clearance& clearance, double margin) {
 }
 
 calc::Outcome MakeSurvey(const SurveyInput& input, Survey& survey) {
+    const bool nec = input.model == Model::Nec;
+    if (nec && input.antenna.curves.size() != input.bands.size()) {
+        return calc::Outcome::OutOfRange;
+    }
     Survey made;
     made.input = input;
+    made.input.antenna.curves.clear(); // the sweeps keep what the survey needs of them
     std::vector<BandSweep> sweeps;
-    for (const MapBand& band : input.bands) {
+    std::vector<Profile> profiles;
+    const bool suggest = input.suggest || input.draw;
+    for (std::size_t b = 0; b < input.bands.size(); ++b) {
+        const MapBand& band = input.bands[b];
         BandFinding finding;
         finding.band = band;
         const calc::Outcome outcome =
@@ -44,14 +58,50 @@ calc::Outcome MakeSurvey(const SurveyInput& input, Survey& survey) {
         if (outcome != calc::Outcome::Ok) {
             return outcome;
         }
-        finding.clearance = ClearanceOf(finding.sweep, input.runFeet);
-        finding.verdict = VerdictOf(finding.clearance, input.margin);
+        finding.ruleClearance = ClearanceOf(finding.sweep, input.runFeet);
+        finding.ruleVerdict = VerdictOf(finding.ruleClearance, input.margin);
+        finding.clearance = finding.ruleClearance;
+        finding.verdict = finding.ruleVerdict;
+        if (nec) {
+            ModelFinding model;
+            model.sweep = ModelSweep::Make(band.range, input.antenna.curves[b], input.line,
+                                           input.antenna.feedLine);
+            model.tuner = TunerEndOf(model.sweep, input.runFeet);
+            finding.clearance = ClearanceOf(model.sweep, input.runFeet);
+            finding.verdict = VerdictOf(finding.clearance, input.margin);
+            if (input.antenna.tunerRange) {
+                model.withinTuner =
+                    model.tuner.Within(input.antenna.tunerLow, input.antenna.tunerHigh);
+                if (!model.withinTuner && finding.verdict == BandVerdict::Ok) {
+                    finding.verdict = BandVerdict::BeyondTuner;
+                }
+            }
+            if (suggest) {
+                Profile profile = ProfileOf(model.sweep, input.rangeFrom, input.rangeTo);
+                if (input.antenna.tunerRange) {
+                    profile =
+                        Lowest(profile, TunerMask(model.sweep, input.rangeFrom, input.rangeTo,
+                                                  input.antenna.tunerLow, input.antenna.tunerHigh));
+                }
+                profiles.push_back(std::move(profile));
+            }
+            finding.model = std::move(model);
+        }
         sweeps.push_back(finding.sweep);
         made.bands.push_back(std::move(finding));
     }
-    if (input.suggest || input.draw) {
-        made.suggestions =
-            Suggest(sweeps, input.margin, input.rangeFrom, input.rangeTo, input.runFeet, kBestRuns);
+    if (suggest) {
+        if (nec) {
+            made.suggestions =
+                SuggestFromProfiles(std::move(profiles), input.margin, input.runFeet, kBestRuns);
+            if (input.draw) {
+                made.ruleSuggestions = Suggest(sweeps, input.margin, input.rangeFrom, input.rangeTo,
+                                               input.runFeet, kBestRuns);
+            }
+        } else {
+            made.suggestions = Suggest(sweeps, input.margin, input.rangeFrom, input.rangeTo,
+                                       input.runFeet, kBestRuns);
+        }
     }
     survey = std::move(made);
     return calc::Outcome::Ok;

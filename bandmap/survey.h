@@ -4,11 +4,16 @@
 // chosen band with its verdict, and over a range of runs the suggestions and each band's
 // clearance profile for the picture. Pure: made from a SurveyInput and nothing else.
 
+#include "antenna/antenna.h"
+#include "antenna/feedline.h"
+#include "antenna/impedance_curve.h"
 #include "bandmap/bandplan.h"
 #include "bandmap/clearance.h"
 #include "bandmap/lines.h"
+#include "bandmap/model.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,16 +28,38 @@ enum class BandVerdict : std::uint8_t {
     NearCurrentMax,
     NearVoltageMax,
     AtCurrentMax,
-    AtVoltageMax
+    AtVoltageMax,
+    BeyondTuner // clear of the maxima, but the tuner end leaves the tuner's range
 };
-// "ok", "near current max", "near voltage max", "at current max", "at voltage max".
+// "ok", "near current max", "near voltage max", "at current max", "at voltage max",
+// "beyond tuner range".
 std::string_view VerdictWords(BandVerdict verdict);
 BandVerdict VerdictOf(const Clearance& clearance, double margin);
 
 // How many local bests a survey keeps when no run reaches the margin.
 inline constexpr std::size_t kBestRuns = 5;
 
+// Where the maxima come from: the rule of thumb (the calculation's tangent curve) or the
+// NEC-2 model of the antenna and the line's physics.
+enum class Model : std::uint8_t { Rule, Nec };
+// "rule", "nec".
+std::string_view ModelWord(Model model);
+
+// What the model needs beside the band list: the antenna, the line as a transmission line,
+// the tuner's range, and each band's feed-point impedance from the engine (run by the
+// caller: this room runs nothing).
+struct ModelInput {
+    antenna::Dipole dipole;
+    antenna::FeedLine feedLine; // its impedance and loss; the constant is the survey's line
+    bool tunerRange = false;
+    double tunerLow = 0.0; // ohms
+    double tunerHigh = 0.0;
+    std::vector<antenna::ImpedanceCurve> curves; // one a band, in the bands' order
+};
+
 struct SurveyInput {
+    Model model = Model::Rule;
+    ModelInput antenna; // with Model::Nec
     double runFeet = 0.0;
     float dipoleFeet = 0.0f;
     Region region = kDefaultRegion;
@@ -47,19 +74,35 @@ struct SurveyInput {
     bool draw = false;
 };
 
+// The model's findings on one band beside the clearance.
+struct ModelFinding {
+    ModelSweep sweep;
+    TunerEnd tuner;          // at RUN
+    bool withinTuner = true; // the tuner end stays within the tuner's range (when given)
+};
+
 struct BandFinding {
     MapBand band;
     BandSweep sweep;
-    Clearance clearance; // of RUN
+    Clearance clearance; // of RUN, from the survey's model
     BandVerdict verdict = BandVerdict::Ok;
+    Clearance ruleClearance; // of RUN by the rule (the same as clearance with Model::Rule)
+    BandVerdict ruleVerdict = BandVerdict::Ok;
+    std::optional<ModelFinding> model; // with Model::Nec
+    // The rule and the model part: one says ok and the other does not.
+    bool Disagree() const {
+        return (verdict == BandVerdict::Ok) != (ruleVerdict == BandVerdict::Ok);
+    }
 };
 
 struct Survey {
     SurveyInput input;
     std::vector<BandFinding> bands;
-    Suggestions suggestions; // over the range, when suggested or drawn
+    Suggestions suggestions;     // over the range, when suggested or drawn, from the model
+    Suggestions ruleSuggestions; // the same by the rule, with Model::Nec when drawn
 };
-// Anything but Ok (the first band without a result decides) leaves `survey` untouched.
+// Anything but Ok (the first band without a result decides) leaves `survey` untouched. With
+// Model::Nec, input.antenna.curves holds one curve a band.
 calc::Outcome MakeSurvey(const SurveyInput& input, Survey& survey);
 
 // An interval's ends as shown with `decimals` places, in feet or, with `metres`, in metres:

@@ -2,6 +2,7 @@
 // FREQUENCY LENGTH [LINE]: one result line, exactly as the form shows it after Compute.
 
 #include "bandmap/parse.h"
+#include "cli/antenna_model.h"
 #include "cli/messages.h"
 #include "cli/modes.h"
 #include "cli/output.h"
@@ -37,10 +38,17 @@ void NoteDropped(std::string_view what, std::string_view frequency, const Typed&
 int RunSingle(const Options& options, const Chosen& chosen) {
     const std::string& frequency = options.words[0];
     const std::string& length = options.words[1];
-    const Typed typed = ComputeTyped(frequency, length, chosen.line);
+    Typed typed = ComputeTyped(frequency, length, chosen.line);
     NoteDropped("", frequency, typed);
     if (typed.verdict != Verdict::Ok) {
         return RefuseTyped(typed, frequency, length);
+    }
+    if (chosen.nec) {
+        int exitCode = kExitOk;
+        Typed* const rows[] = {&typed};
+        if (!ModelPositions(options, chosen.line, rows, exitCode)) {
+            return exitCode;
+        }
     }
     if (chosen.format == OutputFormat::Text) {
         return WriteOutAndExit(calc::FormatImaxLine(typed.working.imax) + "\n");

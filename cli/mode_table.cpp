@@ -3,6 +3,7 @@
 
 #include "bandmap/bandmap.h"
 #include "bandmap/parse.h"
+#include "cli/antenna_model.h"
 #include "cli/messages.h"
 #include "cli/modes.h"
 #include "cli/output.h"
@@ -17,13 +18,19 @@ namespace {
 
 // Computes every row and writes the table; a refused row is shown in the table and reported
 // once on standard error.
-int RunRows(Records& records, std::string_view what) {
+int RunRows(const Options& options, const Chosen& chosen, Records& records, std::string_view what) {
     std::string_view refusal;
+    std::vector<Typed*> results;
     for (Record& row : records.rows) {
         row.result = ComputeTyped(row.frequencyText, row.lengthText, row.line);
         if (row.result.verdict != Verdict::Ok && refusal.empty()) {
             refusal = VerdictText(row.result.verdict);
         }
+        results.push_back(&row.result);
+    }
+    int exitCode = kExitOk;
+    if (chosen.nec && !ModelPositions(options, chosen.line, results, exitCode)) {
+        return exitCode;
     }
     if (!WriteOut(WriteRecords(records))) {
         return kExitRefused;
@@ -51,7 +58,7 @@ int RunBands(const Options& options, const Chosen& chosen) {
     for (const bandmap::Band& band : bandmap::kBands) {
         records.rows.push_back({bandmap::BandLabel(band), band.mhzText, length, chosen.line, {}});
     }
-    return RunRows(records, "--bands");
+    return RunRows(options, chosen, records, "--bands");
 }
 
 int RunSweep(const Options& options, const Chosen& chosen) {
@@ -77,7 +84,7 @@ int RunSweep(const Options& options, const Chosen& chosen) {
     for (const std::string& text : texts) {
         records.rows.push_back({"", text, length, chosen.line, {}});
     }
-    return RunRows(records, "--sweep");
+    return RunRows(options, chosen, records, "--sweep");
 }
 
 } // namespace pelk::cli

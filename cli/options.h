@@ -38,6 +38,14 @@ struct Options {
     std::string velocityFactor;                   // --vf
     std::string lineConstant;                     // --line-constant
     std::string tolerance;                        // --vf-tolerance
+    std::string model;                            // --model
+    std::string height;                           // --height
+    std::string ground;                           // --ground
+    std::string wire;                             // --wire
+    std::string apex;                             // --apex
+    std::string z0;                               // --z0
+    std::string loss;                             // --loss
+    std::string tunerRange;                       // --tuner-range
     bool explain = false;
     bool suggest = false;
     bool metres = false;
@@ -54,6 +62,9 @@ struct Options {
     const CLI::Option* velocityFactorOption = nullptr;
     const CLI::Option* lineConstantOption = nullptr;
     const CLI::Option* toleranceOption = nullptr;
+    const CLI::Option* modelOption = nullptr;
+    // The antenna's and the line's figures for --model nec, in one list.
+    std::vector<const CLI::Option*> antennaOptions;
 };
 
 // The program's name, description, version, help and every option.
@@ -69,6 +80,8 @@ struct Chosen {
     // With --feedline: the line named by LINE or --line (a preset), nullptr when none was.
     const bandmap::LinePreset* linePreset = nullptr;
     OutputFormat format = OutputFormat::Text;
+    // --model nec: the maxima from the antenna model (the band map's default).
+    bool nec = false;
 };
 
 // After a successful parse: the mode, or a usage error already reported (exit code in
