@@ -35,7 +35,7 @@ Segmentation SegmentsFor(const Dipole& dipole, double topMhz, int refinement) {
 }
 
 std::string WriteDeck(const Dipole& dipole, const FrequencySweep& sweep, int refinement) {
-    const Segmentation s = SegmentsFor(dipole, sweep.TopMhz(), refinement);
+    const Segmentation s = SegmentsFor(dipole, sweep.SegmentMhz(), refinement);
     const double length = dipole.lengthFeet * kMetresPerFoot;
     const double height = dipole.heightFeet * kMetresPerFoot;
     const double radius = dipole.wire.diameterMetres / 2.0;

@@ -24,8 +24,12 @@ struct FrequencySweep {
     double fromMhz = 0.0;
     double stepMhz = 0.0;
     std::size_t count = 1;
+    // The frequency the segments are chosen for, when above the sweep's own top (a piece of
+    // a band is cut as the whole band is).
+    double segmentMhz = 0.0;
     double At(std::size_t i) const { return fromMhz + stepMhz * static_cast<double>(i); }
     double TopMhz() const { return At(count - 1); }
+    double SegmentMhz() const { return segmentMhz > TopMhz() ? segmentMhz : TopMhz(); }
 };
 
 struct Segmentation {

@@ -8,15 +8,19 @@ namespace pelk::antenna {
 
 namespace {
 
-constexpr double kLargestStep = 0.015; // of the band's top frequency
+constexpr double kLargestStep = 0.015;   // of the band's top frequency
+constexpr double kElectricalStep = 0.05; // wavelength of the dipole's length
 
 } // namespace
 
-FrequencySweep SweepFor(double fromMhz, double toMhz) {
+FrequencySweep SweepFor(double fromMhz, double toMhz, double dipoleFeet) {
     if (!(toMhz > fromMhz)) {
         return {fromMhz, 0.0, 1};
     }
-    const double steps = std::ceil((toMhz - fromMhz) / (kLargestStep * toMhz));
+    const double metres = dipoleFeet * kMetresPerFoot;
+    const double electrical = metres > 0.0 ? kElectricalStep * kSpeedOfLight / metres : 0.0;
+    const double largest = std::max(kLargestStep * toMhz, electrical);
+    const double steps = std::ceil((toMhz - fromMhz) / largest);
     const std::size_t count = std::max<std::size_t>(3, static_cast<std::size_t>(steps) + 1);
     return {fromMhz, (toMhz - fromMhz) / static_cast<double>(count - 1), count};
 }

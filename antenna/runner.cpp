@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "antenna/runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -166,22 +167,41 @@ bool Spawn(const std::string& program, Child& child, std::string& reason) {
     return true;
 }
 
-void Reap(std::vector<Child>& children, int seconds) {
+// Starts the children at most `parallel` at a time and waits for them all; false (with the
+// reason) when one cannot be started, the others then being ended.
+bool RunAll(const std::string& program, std::vector<Child>& children, unsigned parallel,
+            int seconds, std::string& reason) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::size_t next = 0;
+    bool started = true;
     for (;;) {
-        bool waiting = false;
+        std::size_t running = 0;
         for (Child& child : children) {
             if (child.pid > 0 && !child.done) {
                 const pid_t got = ::waitpid(child.pid, &child.status, WNOHANG);
                 if (got == child.pid || (got < 0 && errno != EINTR)) {
                     child.done = true;
                 } else {
-                    waiting = true;
+                    ++running;
                 }
             }
         }
-        if (!waiting) {
-            return;
+        while (started && next < children.size() && running < parallel) {
+            started = Spawn(program, children[next++], reason);
+            running += started ? 1 : 0;
+        }
+        if (!started) {
+            for (Child& child : children) {
+                if (child.pid > 0 && !child.done) {
+                    ::kill(child.pid, SIGKILL);
+                    ::waitpid(child.pid, &child.status, 0);
+                    child.done = true;
+                }
+            }
+            return false;
+        }
+        if (running == 0 && next == children.size()) {
+            return true;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             for (Child& child : children) {
@@ -192,7 +212,11 @@ void Reap(std::vector<Child>& children, int seconds) {
                     child.status = -1; // marks the timeout
                 }
             }
-            return;
+            for (std::size_t i = next; i < children.size(); ++i) {
+                children[i].done = true;
+                children[i].status = -1; // never started: the time ran out before
+            }
+            return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -217,8 +241,7 @@ bool RunEngine(std::span<const std::string> decks, const EngineSetup& setup,
         return false;
     }
     std::vector<Child> children(decks.size());
-    bool started = true;
-    for (std::size_t i = 0; i < decks.size() && started; ++i) {
+    for (std::size_t i = 0; i < decks.size(); ++i) {
         Child& child = children[i];
         const std::string stem = "deck" + std::to_string(i);
         child.deckPath = scratch.File(stem + ".nec");
@@ -226,13 +249,12 @@ bool RunEngine(std::span<const std::string> decks, const EngineSetup& setup,
         child.logPath = scratch.File(stem + ".log");
         if (!WriteNew(child.deckPath, decks[i])) {
             reason = "the antenna engine's deck could not be written to the temporary folder";
-            started = false;
-        } else {
-            started = Spawn(setup.program, child, reason);
+            return false;
         }
     }
-    Reap(children, started ? setup.timeoutSeconds : 0);
-    if (!started) {
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned parallel = setup.parallel > 0 ? setup.parallel : processors;
+    if (!RunAll(setup.program, children, parallel, setup.timeoutSeconds, reason)) {
         return false;
     }
     std::vector<std::string> read(decks.size());
@@ -281,18 +303,26 @@ bool ModelFeedPoints(const Dipole& dipole, std::span<const FrequencySweep> sweep
                      const EngineSetup& setup, std::vector<std::vector<FeedPoint>>& points,
                      std::string& reason, int refinement) {
     std::vector<std::string> decks;
-    decks.reserve(sweeps.size());
+    std::vector<FrequencySweep> asked;
     for (const FrequencySweep& sweep : sweeps) {
-        decks.push_back(WriteDeck(dipole, sweep, refinement));
+        for (std::size_t i = 0; i < sweep.count; ++i) {
+            asked.push_back({sweep.At(i), 0.0, 1, sweep.SegmentMhz()});
+            decks.push_back(WriteDeck(dipole, asked.back(), refinement));
+        }
     }
     std::vector<std::string> outputs;
     if (!RunEngine(decks, setup, outputs, reason)) {
         return false;
     }
     std::vector<std::vector<FeedPoint>> read(sweeps.size());
-    for (std::size_t i = 0; i < sweeps.size(); ++i) {
-        if (!ReadFeedPoints(outputs[i], sweeps[i], read[i], reason)) {
-            return false;
+    std::size_t run = 0;
+    for (std::size_t s = 0; s < sweeps.size(); ++s) {
+        for (std::size_t i = 0; i < sweeps[s].count; ++i, ++run) {
+            std::vector<FeedPoint> one;
+            if (!ReadFeedPoints(outputs[run], asked[run], one, reason)) {
+                return false;
+            }
+            read[s].push_back(one.front());
         }
     }
     points = std::move(read);

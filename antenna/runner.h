@@ -19,6 +19,7 @@ namespace pelk::antenna {
 struct EngineSetup {
     std::string program = "nec2c"; // looked up on PATH when it holds no slash
     int timeoutSeconds = 120;      // for all the runs together
+    unsigned parallel = 0;         // runs at once; 0 for one a processor
 };
 // The engine pelk-cli runs: $PELK_NEC2C when set and not empty, else nec2c.
 EngineSetup DefaultEngine();
@@ -27,8 +28,10 @@ EngineSetup DefaultEngine();
 bool RunEngine(std::span<const std::string> decks, const EngineSetup& setup,
                std::vector<std::string>& outputs, std::string& reason);
 
-// The feed-point impedance of `dipole` at the frequencies of each sweep, one engine run a
-// sweep; the dipole must be one the engine can model.
+// The feed-point impedance of `dipole` at the frequencies of each sweep; the dipole must be
+// one the engine can model. Each frequency is its own run (cut as its sweep is), so that the
+// runs spread over the processors: the engine's real ground costs the same at every
+// frequency, whatever the segments.
 bool ModelFeedPoints(const Dipole& dipole, std::span<const FrequencySweep> sweeps,
                      const EngineSetup& setup, std::vector<std::vector<FeedPoint>>& points,
                      std::string& reason, int refinement = 1);

@@ -16,14 +16,6 @@ float Units::FeetOfShown(double shown) const {
     return metres ? FeetFromMetres(typed) : typed;
 }
 
-std::string_view LineLabel(calc::LineType line) {
-    return line == calc::kLadderLine ? "450 ohm ladder line" : "300 ohm twinlead";
-}
-
-std::string_view LineWord(calc::LineType line) {
-    return line == calc::kLadderLine ? "ladder" : "twinlead";
-}
-
 std::string BandLabel(const Band& band) {
     std::string label(band.name);
     label += " m";

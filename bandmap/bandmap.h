@@ -66,11 +66,6 @@ struct Units {
     float FeetOfShown(double shown) const;
 };
 
-// The name of a line type as the form labels it: "450 ohm ladder line", "300 ohm twinlead".
-std::string_view LineLabel(calc::LineType line);
-// The word for it that pelk-cli reads and writes: "ladder", "twinlead".
-std::string_view LineWord(calc::LineType line);
-
 // A number with a fixed count of decimals, never "-0.0", whatever the locale.
 std::string Fixed(double value, int decimals);
 // The shortest text that reads back as `value` (the margin, as the user gave it).

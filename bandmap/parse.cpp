@@ -23,23 +23,6 @@ std::string LengthText(double feet, const Units& units) {
 
 } // namespace
 
-std::string Quote(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string quoted = "\"";
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x20 || byte == 0x7F || ch == '"' || ch == '\\') {
-            quoted += "\\x";
-            quoted += kHex[byte >> 4];
-            quoted += kHex[byte & 15];
-        } else {
-            quoted += ch;
-        }
-    }
-    quoted += '"';
-    return quoted;
-}
-
 bool ParseMargin(std::string_view text, double& margin, std::string& reason) {
     double value = 0.0;
     const std::size_t slash = text.find('/');

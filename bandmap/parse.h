@@ -14,10 +14,6 @@
 
 namespace pelk::bandmap {
 
-// A user's text for a message: in double quotes, with control characters, quotes and
-// backslashes shown as \xNN, so nothing a terminal would act on gets through.
-std::string Quote(std::string_view text);
-
 // A fraction of the line wavelength above 0 and below 0.25: "0.0625" or "1/16".
 bool ParseMargin(std::string_view text, double& margin, std::string& reason);
 // A length as typed (the length check, then not negative and not beyond kLongestRunFeet

@@ -4,6 +4,7 @@
 // Kept in a namespace of their own: the rest of the room has its own words for some of them.
 
 #include "bandmap/parse.h"
+#include "calc/quote.h"
 
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@ inline constexpr float kHighestMhz = 300.0f;
 
 std::string_view Trim(std::string_view text);
 // The user's text in a message, as every message of the band map quotes it.
-using bandmap::Quote;
+using calc::Quote;
 // The whole text as one finite decimal number (no sign of its own is added or dropped).
 bool ParseNumber(std::string_view text, double& value);
 // A frequency in MHz: a number above 0 and not above kHighestMhz, as the 32-bit value the

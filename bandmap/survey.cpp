@@ -27,6 +27,36 @@ std::string_view ModelWord(Model model) {
     return model == Model::Nec ? "nec" : "rule";
 }
 
+std::string ModelText(const SurveyInput& input, const Units& units) {
+    if (input.model == Model::Rule) {
+        return "Model: rule of thumb (the window's tangent curve).";
+    }
+    const ModelInput& model = input.antenna;
+    const antenna::Dipole& dipole = model.dipole;
+    const int d = units.Decimals();
+    const std::string u(units.Symbol());
+    std::string head =
+        "Model: NEC-2 (nec2c), " + Fixed(units.Show(dipole.lengthFeet), d) + " " + u + " dipole";
+    head += dipole.apexDegrees >= 180.0
+                ? std::string(" (flat top)")
+                : " (inverted V, apex " + Shortest(dipole.apexDegrees) + " degrees)";
+    head += ", " + dipole.wire.label;
+    if (dipole.ground.kind == antenna::GroundKind::Free) {
+        head += ", in free space";
+    } else {
+        head += ", " + Fixed(units.Show(dipole.heightFeet), d) + " " + u + " over " +
+                antenna::DescribeGround(dipole.ground);
+    }
+    head += "; line " + Shortest(model.feedLine.z0) + " ohm, ";
+    head += model.feedLine.lossDb > 0.0 ? Shortest(model.feedLine.lossDb) + " dB per 100 ft at " +
+                                              Shortest(model.feedLine.lossMhz) + " MHz"
+                                        : std::string("lossless");
+    if (model.tunerRange) {
+        head += "; tuner " + Shortest(model.tunerLow) + " to " + Shortest(model.tunerHigh) + " ohm";
+    }
+    return head + ".";
+}
+
 BandVerdict VerdictOf(const Clearance& clearance, double margin) {
     const bool current = clearance.nearest == MaxKind::Current;
     if (clearance.AtMaximum()) {

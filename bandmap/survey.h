@@ -7,6 +7,7 @@
 #include "antenna/antenna.h"
 #include "antenna/feedline.h"
 #include "antenna/impedance_curve.h"
+#include "bandmap/bandmap.h"
 #include "bandmap/bandplan.h"
 #include "bandmap/clearance.h"
 #include "bandmap/lines.h"
@@ -101,6 +102,12 @@ struct Survey {
     Suggestions suggestions;     // over the range, when suggested or drawn, from the model
     Suggestions ruleSuggestions; // the same by the rule, with Model::Nec when drawn
 };
+// The head line that names the model and, for the model, the antenna and the line:
+// "Model: rule of thumb (the window's tangent curve)." or "Model: NEC-2 (nec2c), 135.0 ft
+// dipole (flat top), #14 AWG copper, 50.0 ft over average ground (relative permittivity 13,
+// conductivity 0.005 S/m); line 450 ohm, lossless."
+std::string ModelText(const SurveyInput& input, const Units& units);
+
 // Anything but Ok (the first band without a result decides) leaves `survey` untouched. With
 // Model::Nec, input.antenna.curves holds one curve a band.
 calc::Outcome MakeSurvey(const SurveyInput& input, Survey& survey);

@@ -40,6 +40,10 @@ enum class Outcome : std::uint8_t { Ok, NoFrequency, OutOfRange };
 // Runs the calculation. On Ok every member of `out` is written; otherwise `out` is left
 // as it was.
 Outcome Compute(float frequency, float lengthFeet, LineType lineType, Working& out);
+// The same calculation on a line of any constant K (feet x MHz, as 886 for ladder line): the
+// same steps and rounding points with K in place of the line type's. With 886 or 787 it is
+// Compute for ladder line or twinlead, bit for bit.
+Outcome ComputeOnLine(float frequency, float lengthFeet, float lineConstant, Working& out);
 
 // The position, in feet, of the current maximum of any index along the line: the
 // calculation's own rule for its eight, ((K × 0.5) ÷ F) × index + Imax[0] in the same

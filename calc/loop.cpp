@@ -24,7 +24,7 @@ constexpr double kAntennaConstant = 936.0; // feet x MHz of one wavelength on th
 template <bool kExplain> struct Trace { Explanation* explanation = nullptr; };
 
 template <class E, bool kExplain>
-Outcome Run(float frequency, float lengthFeet, LineType lineType, Working& out,
+Outcome Run(float frequency, float lengthFeet, LineType lineType, float lineConstant, Working& out,
             Trace<kExplain> trace) {
     using A = Arith<E>;
     [[maybe_unused]] Explanation* const ex = trace.explanation;
@@ -41,7 +41,7 @@ Outcome Run(float frequency, float lengthFeet, LineType lineType, Working& out,
         return Outcome::OutOfRange;
     }
     Working w;
-    w.lineConstant = lineType == kLadderLine ? kLadderLineConstant : kTwinleadConstant;
+    w.lineConstant = lineConstant;
     if constexpr (kExplain) {
         ex->lineConstant = w.lineConstant;
     }
@@ -101,12 +101,12 @@ Outcome Run(float frequency, float lengthFeet, LineType lineType, Working& out,
         ex->reached = Stage::LoopFraction;
     }
 
-    const E lineConstant = A::Widen(w.lineConstant);
-    const E lineWavelength = lineConstant / f; // not rounded before the product
+    const E constant = A::Widen(w.lineConstant);
+    const E lineWavelength = constant / f; // not rounded before the product
     const float first = A::ToFloat(lineWavelength * A::Widen(w.loopFraction));
     // The half-wavelength step is never rounded to 32 bits. The program works it out afresh
     // for each index; it is the same value every time, so it is worked out once.
-    const E halfStep = (lineConstant * A::Widen(0.5)) / f;
+    const E halfStep = (constant * A::Widen(0.5)) / f;
     if constexpr (kExplain) {
         ex->lineWavelength = A::Bits(lineWavelength);
         ex->halfStep = A::Bits(halfStep);
@@ -159,23 +159,28 @@ bool X87KeepsAllBits() {
 
 const bool kX87Ready = X87KeepsAllBits();
 
+// The constant of a line type: every type other than ladder line is twinlead.
+float ConstantOf(LineType lineType) {
+    return lineType == kLadderLine ? kLadderLineConstant : kTwinleadConstant;
+}
+
 template <bool kExplain>
 Outcome Dispatch(Arithmetic arithmetic, float frequency, float lengthFeet, LineType lineType,
-                 Working& out, Trace<kExplain> trace) {
+                 float lineConstant, Working& out, Trace<kExplain> trace) {
     switch (arithmetic) {
     case Arithmetic::Hardware:
         if constexpr (kHardwareExtended) {
             if (kX87Ready) {
-                return Run<long double>(frequency, lengthFeet, lineType, out, trace);
+                return Run<long double>(frequency, lengthFeet, lineType, lineConstant, out, trace);
             }
         }
         break;
     case Arithmetic::Software:
         break;
     case Arithmetic::Binary64:
-        return Run<double>(frequency, lengthFeet, lineType, out, trace);
+        return Run<double>(frequency, lengthFeet, lineType, lineConstant, out, trace);
     }
-    return Run<SoftExtended>(frequency, lengthFeet, lineType, out, trace);
+    return Run<SoftExtended>(frequency, lengthFeet, lineType, lineConstant, out, trace);
 }
 
 float LinePosition(float frequency, const Working& working, double halfSteps) {
@@ -242,11 +247,17 @@ double LoopTangent(double argument) {
 
 Outcome ComputeWith(Arithmetic arithmetic, float frequency, float lengthFeet, LineType lineType,
                     Working& out) {
-    return Dispatch(arithmetic, frequency, lengthFeet, lineType, out, Trace<false>{});
+    return Dispatch(arithmetic, frequency, lengthFeet, lineType, ConstantOf(lineType), out,
+                    Trace<false>{});
 }
 
 Outcome Compute(float frequency, float lengthFeet, LineType lineType, Working& out) {
     return ComputeWith(DefaultArithmetic(), frequency, lengthFeet, lineType, out);
+}
+
+Outcome ComputeOnLine(float frequency, float lengthFeet, float lineConstant, Working& out) {
+    return Dispatch(DefaultArithmetic(), frequency, lengthFeet, kLadderLine, lineConstant, out,
+                    Trace<false>{});
 }
 
 Explanation ComputeExplained(float frequency, float lengthFeet, LineType lineType,
@@ -255,7 +266,8 @@ Explanation ComputeExplained(float frequency, float lengthFeet, LineType lineTyp
     ex.arithmetic =
         arithmetic == Arithmetic::Hardware && !kX87Ready ? Arithmetic::Software : arithmetic;
     Working unused;
-    ex.outcome = Dispatch(arithmetic, frequency, lengthFeet, lineType, unused, Trace<true>{&ex});
+    ex.outcome = Dispatch(arithmetic, frequency, lengthFeet, lineType, ConstantOf(lineType), unused,
+                          Trace<true>{&ex});
     return ex;
 }
 

@@ -5,7 +5,7 @@
 #include "antenna/runner.h"
 #include "bandmap/bandmap.h"
 #include "bandmap/parse.h"
-#include "cli/output.h"
+#include "report/output.h"
 
 #include <CLI/CLI.hpp>
 
@@ -14,10 +14,6 @@
 
 namespace pelk::cli {
 namespace {
-
-bool Given(const CLI::Option* option) {
-    return option != nullptr && option->count() > 0;
-}
 
 bool Number(std::string_view text, double& value) {
     return antenna::ParseNumber(antenna::Trim(text), value);
@@ -32,7 +28,7 @@ bool ReadAntenna(const Options& o, double dipoleFeet, double z0, AntennaChoice& 
     made.feedLine.z0 = z0;
     std::string reason;
     const auto bad = [&](std::string_view what, std::string_view text, std::string_view why) {
-        exitCode = BadValue(what, text, why);
+        exitCode = report::BadValue(what, text, why);
         return false;
     };
     for (const CLI::Option* option : o.antennaOptions) {
@@ -105,18 +101,18 @@ bool ModelCurves(const antenna::Dipole& dipole, std::span<const bandmap::Frequen
     }
     const std::string cannot = antenna::CannotModel(dipole, top);
     if (!cannot.empty()) {
-        exitCode = Refuse("the antenna", cannot);
+        exitCode = report::Refuse("the antenna", cannot);
         return false;
     }
     std::vector<antenna::FrequencySweep> sweeps;
     sweeps.reserve(ranges.size());
     for (const bandmap::FrequencyRange& range : ranges) {
-        sweeps.push_back(antenna::SweepFor(range.fromMhz, range.toMhz));
+        sweeps.push_back(antenna::SweepFor(range.fromMhz, range.toMhz, dipole.lengthFeet));
     }
     std::vector<std::vector<antenna::FeedPoint>> points;
     std::string reason;
     if (!antenna::ModelFeedPoints(dipole, sweeps, antenna::DefaultEngine(), points, reason)) {
-        exitCode = Refuse("the antenna model", reason);
+        exitCode = report::Refuse("the antenna model", reason);
         return false;
     }
     std::vector<antenna::ImpedanceCurve> made;
@@ -139,7 +135,7 @@ bool ModelAt(const antenna::Dipole& dipole, std::span<const double> mhz,
     }
     const std::string cannot = antenna::CannotModel(dipole, distinct.back());
     if (!cannot.empty()) {
-        exitCode = Refuse("the antenna", cannot);
+        exitCode = report::Refuse("the antenna", cannot);
         return false;
     }
     constexpr std::size_t kOneByOne = 16;
@@ -150,7 +146,7 @@ bool ModelAt(const antenna::Dipole& dipole, std::span<const double> mhz,
             sweeps.push_back({f, 0.0, 1});
         }
     } else {
-        const antenna::FrequencySweep whole = antenna::SweepFor(distinct.front(), distinct.back());
+        const antenna::FrequencySweep whole = antenna::SweepFor(distinct.front(), distinct.back(), dipole.lengthFeet);
         for (std::size_t first = 0; first < whole.count; first += kPiece) {
             const std::size_t count = std::min(kPiece, whole.count - first);
             sweeps.push_back({whole.At(first), whole.stepMhz, count});
@@ -159,7 +155,7 @@ bool ModelAt(const antenna::Dipole& dipole, std::span<const double> mhz,
     std::vector<std::vector<antenna::FeedPoint>> points;
     std::string reason;
     if (!antenna::ModelFeedPoints(dipole, sweeps, antenna::DefaultEngine(), points, reason)) {
-        exitCode = Refuse("the antenna model", reason);
+        exitCode = report::Refuse("the antenna model", reason);
         return false;
     }
     std::vector<antenna::FeedPoint> all;
@@ -187,12 +183,12 @@ std::array<float, 8> ModelImax(double mhz, double lineConstant, std::complex<dou
     return imax;
 }
 
-bool ModelPositions(const Options& options, calc::LineType line, std::span<Typed* const> rows,
-                    int& exitCode) {
-    std::vector<Typed*> ok;
+bool ModelPositions(const Options& options, calc::LineType line,
+                    std::span<report::Typed* const> rows, int& exitCode) {
+    std::vector<report::Typed*> ok;
     std::vector<double> mhz;
-    for (Typed* row : rows) {
-        if (row->verdict == Verdict::Ok) {
+    for (report::Typed* row : rows) {
+        if (row->verdict == report::Verdict::Ok) {
             ok.push_back(row);
             mhz.push_back(row->frequency);
         }
@@ -214,20 +210,6 @@ bool ModelPositions(const Options& options, calc::LineType line, std::span<Typed
         ok[i]->working.imax = ModelImax(mhz[i], constant, ohms[i], choice.feedLine.z0);
     }
     return true;
-}
-
-std::string ModelHead(const AntennaChoice& choice) {
-    std::string head = "Model: NEC-2 (nec2c), " + antenna::DescribeDipole(choice.dipole) +
-                       "; line " + antenna::Short(choice.feedLine.z0) + " ohm, ";
-    head += choice.feedLine.lossDb > 0.0
-                ? antenna::Short(choice.feedLine.lossDb) + " dB per 100 ft at " +
-                      antenna::Short(choice.feedLine.lossMhz) + " MHz"
-                : std::string("lossless");
-    if (choice.tunerRange) {
-        head += "; tuner " + antenna::Short(choice.tunerLow) + " to " +
-                antenna::Short(choice.tunerHigh) + " ohm";
-    }
-    return head + ".";
 }
 
 } // namespace pelk::cli

@@ -8,7 +8,7 @@
 #include "antenna/feedline.h"
 #include "antenna/impedance_curve.h"
 #include "bandmap/bandplan.h"
-#include "cli/inputs.h"
+#include "report/typed.h"
 #include "cli/options.h"
 
 #include <array>
@@ -50,12 +50,8 @@ std::array<float, 8> ModelImax(double mhz, double lineConstant, std::complex<dou
 
 // With --model nec: each row's positions replaced by the model's (rows without a result are
 // left as they are). The rows share one length and line.
-bool ModelPositions(const Options& options, calc::LineType line, std::span<Typed* const> rows,
+bool ModelPositions(const Options& options, calc::LineType line, std::span<report::Typed* const> rows,
                     int& exitCode);
 
-// The head line that names the model and the antenna: "Model: NEC-2 (nec2c), 135.0 ft
-// dipole (flat top), #14 AWG copper, 50.0 ft over average ground (...); line 450 ohm,
-// lossless."
-std::string ModelHead(const AntennaChoice& choice);
 
 } // namespace pelk::cli

@@ -2,12 +2,12 @@
 // pelk-cli: the current-loop calculation of Pelk for scripts, tables, sweeps and the band map.
 //
 // main parses the command line (cli/options.h), checks which mode it asks for and runs that
-// mode (cli/mode_*.cpp). Every mode writes through cli/output.h, so that a failed write, a
+// mode (cli/mode_*.cpp). Every mode writes through report/output.h, so that a failed write, a
 // refused input and a command line that cannot be understood each end the same way.
 
 #include "cli/messages.h"
 #include "cli/options.h"
-#include "cli/output.h"
+#include "report/output.h"
 
 #include <CLI/CLI.hpp>
 
@@ -41,20 +41,20 @@ int Run(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        return WriteOutAndExit(HelpText(app));
+        return pelk::report::WriteOutAndExit(HelpText(app));
     } catch (const CLI::CallForAllHelp&) {
-        return WriteOutAndExit(HelpText(app));
+        return pelk::report::WriteOutAndExit(HelpText(app));
     } catch (const CLI::CallForVersion& e) {
-        return WriteOutAndExit(std::string(e.what()) + "\n");
+        return pelk::report::WriteOutAndExit(std::string(e.what()) + "\n");
     } catch (const CLI::ExcludesError& e) {
-        return UsageError(std::string(e.what()) + "; " + std::string(kOneMode));
+        return pelk::report::UsageError(std::string(e.what()) + "; " + std::string(kOneMode));
     } catch (const CLI::RequiresError& e) {
-        return UsageError(std::string(e.what()) + "; " + std::string(kOneMode));
+        return pelk::report::UsageError(std::string(e.what()) + "; " + std::string(kOneMode));
     } catch (const CLI::ParseError& e) {
-        return UsageError(e.what());
+        return pelk::report::UsageError(e.what());
     }
     Chosen chosen;
-    int exitCode = kExitUsage;
+    int exitCode = pelk::report::kExitUsage;
     if (!ChooseMode(options, chosen, exitCode)) {
         return exitCode;
     }
@@ -70,6 +70,6 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         // Said without asking for memory.
         std::fputs(pelk::cli::kOutOfMemory.data(), stderr);
-        return pelk::cli::kExitRefused;
+        return pelk::report::kExitRefused;
     }
 }

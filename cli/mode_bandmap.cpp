@@ -2,26 +2,55 @@
 // --feedline RUN LENGTH: the band map, its suggestions and its picture.
 
 #include "bandmap/bandmap.h"
-#include "bandmap/bandplan.h"
+#include "bandmap/input.h"
 #include "bandmap/lines.h"
-#include "bandmap/parse.h"
 #include "bandmap/picture.h"
 #include "bandmap/survey.h"
-#include "cli/bandmap_tables.h"
-#include "cli/messages.h"
+#include "calc/quote.h"
+#include "cli/antenna_model.h"
 #include "cli/modes.h"
 #include "cli/outfile.h"
-#include "cli/output.h"
+#include "report/bandmap_tables.h"
+#include "report/messages.h"
+#include "report/output.h"
 
-#include <CLI/CLI.hpp>
-
-#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace pelk::cli {
 namespace {
 
-bool Given(const CLI::Option* option) {
-    return option != nullptr && option->count() > 0;
+// The option a text of the band map's input came from.
+std::string_view OptionOf(bandmap::InputField field) {
+    switch (field) {
+    case bandmap::InputField::Run:
+        return "RUN";
+    case bandmap::InputField::Length:
+        return "LENGTH";
+    case bandmap::InputField::Region:
+        return "--region";
+    case bandmap::InputField::Bands:
+        return "--bands";
+    case bandmap::InputField::VelocityFactor:
+        return "--vf";
+    case bandmap::InputField::LineConstant:
+        return "--line-constant";
+    case bandmap::InputField::Tolerance:
+        return "--vf-tolerance";
+    case bandmap::InputField::Margin:
+        return "--margin";
+    case bandmap::InputField::Range:
+        return "--range";
+    }
+    return "";
+}
+
+std::optional<std::string_view> IfGiven(const CLI::Option* option, const std::string& text) {
+    if (Given(option)) {
+        return text;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -29,80 +58,65 @@ bool Given(const CLI::Option* option) {
 int RunBandMap(const Options& options, const Chosen& chosen) {
     const bandmap::Units units{options.metres};
     const auto refuse = [](std::string_view what, std::string_view text, std::string_view reason) {
-        return Refuse(std::string(what) + " " + bandmap::Quote(text), reason);
+        return report::Refuse(std::string(what) + " " + calc::Quote(text), reason);
     };
+    bandmap::InputTexts texts;
+    texts.run = options.feedline.first;
+    texts.length = options.feedline.second;
+    texts.units = units;
+    texts.line = chosen.linePreset != nullptr ? chosen.linePreset : &bandmap::PresetOf(chosen.line);
+    texts.region = IfGiven(options.regionOption, options.region);
+    texts.bands = IfGiven(options.bandsOption, options.bands);
+    texts.velocityFactor = IfGiven(options.velocityFactorOption, options.velocityFactor);
+    texts.lineConstant = IfGiven(options.lineConstantOption, options.lineConstant);
+    texts.tolerance = IfGiven(options.toleranceOption, options.tolerance);
+    texts.margin = IfGiven(options.marginOption, options.margin);
+    texts.range = IfGiven(options.rangeOption, options.range);
     bandmap::SurveyInput input;
-    std::string reason;
-    const std::string& run = options.feedline.first;
-    const std::string& length = options.feedline.second;
-    double dipole = 0.0;
-    if (!bandmap::ParseRunLength(run, units, true, input.runFeet, reason)) {
-        return refuse("RUN", run, reason);
-    }
-    if (!bandmap::ParseRunLength(length, units, false, dipole, reason)) {
-        return refuse("LENGTH", length, reason);
-    }
-    input.dipoleFeet = static_cast<float>(dipole);
-
-    if (Given(options.regionOption) && !bandmap::ParseRegion(options.region, input.region)) {
-        return BadValue("--region", options.region, kBadRegion);
-    }
-    input.bands = bandmap::DefaultBands(input.region);
-    if (Given(options.bandsOption) &&
-        !bandmap::ParseBands(options.bands, input.region, input.bands, reason)) {
-        return BadValue("--bands", options.bands, reason);
-    }
-
-    const bandmap::LinePreset& preset =
-        chosen.linePreset != nullptr ? *chosen.linePreset : bandmap::PresetOf(chosen.line);
-    input.line.nominal = preset.constant;
-    input.lineName = std::string(preset.name);
-    input.lineLabel = std::string(preset.description);
-    if (Given(options.velocityFactorOption)) {
-        double factor = 0.0;
-        if (!bandmap::ParseVelocityFactor(options.velocityFactor, factor, reason)) {
-            return BadValue("--vf", options.velocityFactor, reason);
+    bandmap::InputRefusal refusal;
+    if (!bandmap::ReadInput(texts, input, refusal)) {
+        // RUN and LENGTH are refused as inputs; an option's value as a usage error.
+        const std::string_view what = OptionOf(refusal.field);
+        if (refusal.field == bandmap::InputField::Run ||
+            refusal.field == bandmap::InputField::Length) {
+            return refuse(what, refusal.text, refusal.reason);
         }
-        input.line.nominal = factor * bandmap::kFreeSpaceConstant;
-        input.lineName = "custom";
-        input.lineLabel = "line of velocity factor " + bandmap::Shortest(factor);
+        return report::BadValue(what, refusal.text, refusal.reason);
     }
-    if (Given(options.lineConstantOption)) {
-        if (!bandmap::ParseLineConstant(options.lineConstant, options.metres, input.line.nominal,
-                                        reason)) {
-            return BadValue("--line-constant", options.lineConstant, reason);
+    if (chosen.nec) {
+        AntennaChoice choice;
+        int exitCode = report::kExitOk;
+        if (!ReadAntenna(options, input.dipoleFeet, texts.line->z0, choice, exitCode)) {
+            return exitCode;
         }
-        input.lineName = "custom";
-        input.lineLabel = "line of constant " + options.lineConstant + " " +
-                          std::string(units.Symbol()) + " x MHz";
-    }
-    if (Given(options.toleranceOption) &&
-        !bandmap::ParseTolerance(options.tolerance, input.line.tolerance, reason)) {
-        return BadValue("--vf-tolerance", options.tolerance, reason);
-    }
-    if (!options.margin.empty() && !bandmap::ParseMargin(options.margin, input.margin, reason)) {
-        return BadValue("--margin", options.margin, reason);
-    }
-    input.rangeFrom = std::max(0.0, input.runFeet - bandmap::kDefaultRangeFeet);
-    input.rangeTo = input.runFeet + bandmap::kDefaultRangeFeet;
-    if (!options.range.empty() &&
-        !bandmap::ParseRange(options.range, units, input.rangeFrom, input.rangeTo, reason)) {
-        return BadValue("--range", options.range, reason);
+        input.model = bandmap::Model::Nec;
+        input.antenna.dipole = choice.dipole;
+        input.antenna.feedLine = choice.feedLine;
+        input.antenna.tunerRange = choice.tunerRange;
+        input.antenna.tunerLow = choice.tunerLow;
+        input.antenna.tunerHigh = choice.tunerHigh;
+        std::vector<bandmap::FrequencyRange> ranges;
+        for (const bandmap::MapBand& band : input.bands) {
+            ranges.push_back(band.range);
+        }
+        if (!ModelCurves(choice.dipole, ranges, input.antenna.curves, exitCode)) {
+            return exitCode;
+        }
     }
     input.suggest = options.suggest;
-    input.draw = options.svgOption->count() > 0;
+    input.draw = Given(options.svgOption);
     if (input.draw && options.svg.empty()) {
-        return BadValue("--svg", options.svg, "no file name");
+        return report::BadValue("--svg", options.svg, "no file name");
     }
 
     bandmap::Survey survey;
     if (bandmap::MakeSurvey(input, survey) != calc::Outcome::Ok) {
-        return refuse("LENGTH", length, kOutOfRange);
+        return refuse("LENGTH", texts.length, report::kOutOfRange);
     }
     if (input.draw) {
         const std::string picture = bandmap::SurveySvg(survey, options.metres);
         if (options.svg == "-") { // the picture alone on standard output
-            return WriteOutAndExit(picture);
+            return report::WriteOutAndExit(picture);
         }
         // The picture first: when it cannot be written, no table claims success.
         const std::string failure = WriteWholeFile(options.svg, picture);
@@ -110,7 +124,7 @@ int RunBandMap(const Options& options, const Chosen& chosen) {
             return refuse("--svg", options.svg, failure);
         }
     }
-    return WriteOutAndExit(WriteBandMap(survey, units, chosen.format));
+    return report::WriteOutAndExit(report::WriteBandMap(survey, units, chosen.format));
 }
 
 } // namespace pelk::cli

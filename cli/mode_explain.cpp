@@ -5,12 +5,12 @@
 // its bit pattern; extended values with 21 digits and their 80 bits.
 
 #include "bandmap/bandmap.h"
-#include "bandmap/parse.h"
 #include "calc/explain.h"
 #include "calc/loop.h"
-#include "cli/messages.h"
+#include "calc/quote.h"
 #include "cli/modes.h"
-#include "cli/output.h"
+#include "report/output.h"
+#include "report/words.h"
 
 #include <bit>
 #include <charconv>
@@ -62,13 +62,13 @@ void Row(std::string& out, std::string_view label, std::string_view value) {
 void Explain(std::string& out, const calc::Explanation& ex, std::string_view frequencyText,
              std::string_view lengthText) {
     using calc::Stage;
-    Row(out, "frequency text", bandmap::Quote(frequencyText));
+    Row(out, "frequency text", calc::Quote(frequencyText));
     Row(out, "F, frequency (MHz)", Single(ex.frequency));
-    Row(out, "length text", bandmap::Quote(lengthText));
+    Row(out, "length text", calc::Quote(lengthText));
     Row(out, "L, length (ft)", Single(ex.lengthFeet));
     Row(out, "line",
-        std::string(bandmap::LineLabel(ex.lineType)) + " (line type " +
-            std::to_string(ex.lineType) + ")");
+        std::string(report::LineLabel(ex.lineType)) + " (line type " + std::to_string(ex.lineType) +
+            ")");
     Row(out, "arithmetic", calc::ArithmeticName(ex.arithmetic));
     if (ex.reached < Stage::Quotient) {
         return;
@@ -119,16 +119,16 @@ void Explain(std::string& out, const calc::Explanation& ex, std::string_view fre
 int RunExplain(const Options& options, const Chosen& chosen) {
     const std::string& frequency = options.words[0];
     const std::string& length = options.words[1];
-    const Typed typed = ComputeTyped(frequency, length, chosen.line);
+    const report::Typed typed = report::ComputeTyped(frequency, length, chosen.line);
     NoteDropped("", frequency, typed);
-    if (typed.verdict == Verdict::BadLength) {
+    if (typed.verdict == report::Verdict::BadLength) {
         return RefuseTyped(typed, frequency, length);
     }
     const calc::Explanation ex = calc::ComputeExplained(typed.frequency, typed.length, chosen.line);
     std::string out;
     Explain(out, ex, frequency, length);
-    if (!WriteOut(out)) {
-        return kExitRefused;
+    if (!report::WriteOut(out)) {
+        return report::kExitRefused;
     }
     return RefuseTyped(typed, frequency, length);
 }

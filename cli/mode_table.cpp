@@ -2,13 +2,13 @@
 // --bands LENGTH and --sweep FROM:TO:STEP LENGTH: one row per frequency.
 
 #include "bandmap/bandmap.h"
-#include "bandmap/parse.h"
+#include "calc/quote.h"
 #include "cli/antenna_model.h"
-#include "cli/messages.h"
 #include "cli/modes.h"
-#include "cli/output.h"
-#include "cli/records.h"
 #include "cli/sweep.h"
+#include "report/messages.h"
+#include "report/output.h"
+#include "report/records.h"
 
 #include <string>
 #include <vector>
@@ -18,30 +18,31 @@ namespace {
 
 // Computes every row and writes the table; a refused row is shown in the table and reported
 // once on standard error.
-int RunRows(const Options& options, const Chosen& chosen, Records& records, std::string_view what) {
+int RunRows(const Options& options, const Chosen& chosen, report::Records& records,
+            std::string_view what) {
     std::string_view refusal;
-    std::vector<Typed*> results;
-    for (Record& row : records.rows) {
-        row.result = ComputeTyped(row.frequencyText, row.lengthText, row.line);
-        if (row.result.verdict != Verdict::Ok && refusal.empty()) {
-            refusal = VerdictText(row.result.verdict);
+    std::vector<report::Typed*> results;
+    for (report::Record& row : records.rows) {
+        row.result = report::ComputeTyped(row.frequencyText, row.lengthText, row.line);
+        if (row.result.verdict != report::Verdict::Ok && refusal.empty()) {
+            refusal = report::VerdictText(row.result.verdict);
         }
         results.push_back(&row.result);
     }
-    int exitCode = kExitOk;
+    int exitCode = report::kExitOk;
     if (chosen.nec && !ModelPositions(options, chosen.line, results, exitCode)) {
         return exitCode;
     }
-    if (!WriteOut(WriteRecords(records))) {
-        return kExitRefused;
+    if (!report::WriteOut(report::WriteRecords(records))) {
+        return report::kExitRefused;
     }
     if (!refusal.empty()) {
-        return Refuse(std::string(what) + " length " +
-                          bandmap::Quote(records.rows.front().lengthText) +
-                          ": some rows have no result",
-                      refusal);
+        return report::Refuse(std::string(what) + " length " +
+                                  calc::Quote(records.rows.front().lengthText) +
+                                  ": some rows have no result",
+                              refusal);
     }
-    return kExitOk;
+    return report::kExitOk;
 }
 
 } // namespace
@@ -50,9 +51,9 @@ int RunBands(const Options& options, const Chosen& chosen) {
     const std::string& length = options.bands;
     float accepted = 0.0f;
     if (!calc::ParseLength(length, accepted)) {
-        return Refuse("--bands length " + bandmap::Quote(length), kPleaseEnterNumber);
+        return report::Refuse("--bands length " + calc::Quote(length), report::kPleaseEnterNumber);
     }
-    Records records;
+    report::Records records;
     records.format = chosen.format;
     records.withBands = true;
     for (const bandmap::Band& band : bandmap::kBands) {
@@ -67,15 +68,15 @@ int RunSweep(const Options& options, const Chosen& chosen) {
     Sweep sweep;
     std::string reason;
     if (!ParseSweep(range, sweep, reason)) {
-        return BadValue("--sweep", range, reason);
+        return report::BadValue("--sweep", range, reason);
     }
     float accepted = 0.0f;
     if (!calc::ParseLength(length, accepted)) {
-        return Refuse("--sweep length " + bandmap::Quote(length), kPleaseEnterNumber);
+        return report::Refuse("--sweep length " + calc::Quote(length), report::kPleaseEnterNumber);
     }
     std::vector<std::string> texts;
     texts.reserve(static_cast<std::size_t>(sweep.rows));
-    Records records;
+    report::Records records;
     records.format = chosen.format;
     records.rows.reserve(static_cast<std::size_t>(sweep.rows));
     for (std::int64_t k = 0; k < sweep.rows; ++k) {

@@ -3,8 +3,8 @@
 // pelk-cli's modes, one function each: each reads its inputs as typed, writes its output and
 // gives the exit code.
 
-#include "cli/inputs.h"
 #include "cli/options.h"
+#include "report/typed.h"
 
 #include <string_view>
 
@@ -19,8 +19,8 @@ int RunBandMap(const Options& options, const Chosen& chosen); // --feedline RUN 
 
 // Reports a typed calculation without a result on standard error, naming the inputs; returns
 // the exit code.
-int RefuseTyped(const Typed& typed, std::string_view frequency, std::string_view length);
+int RefuseTyped(const report::Typed& typed, std::string_view frequency, std::string_view length);
 // The note on standard error when the scan left text of the frequency out.
-void NoteDropped(std::string_view what, std::string_view frequency, const Typed& typed);
+void NoteDropped(std::string_view what, std::string_view frequency, const report::Typed& typed);
 
 } // namespace pelk::cli

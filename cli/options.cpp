@@ -3,11 +3,13 @@
 
 #include "bandmap/bandmap.h"
 #include "bandmap/lines.h"
-#include "bandmap/parse.h"
-#include "cli/inputs.h"
+#include "calc/quote.h"
 #include "cli/messages.h"
 #include "cli/modes.h"
-#include "cli/output.h"
+#include "report/messages.h"
+#include "report/output.h"
+#include "report/typed.h"
+#include "report/words.h"
 
 #include <CLI/CLI.hpp>
 
@@ -42,10 +44,6 @@ constexpr std::string_view kFooter =
     "refused, a file could not be read or written or memory ran out, 2 for a command line "
     "that cannot be understood. The field names of CSV and JSON output, and examples: man "
     "pelk-cli.";
-
-bool Given(const CLI::Option* option) {
-    return option != nullptr && option->count() > 0;
-}
 
 // Appends `text` wrapped to kHelpWidth, every line indented by `indent`; the first line starts
 // at column `at` (the caller has written that much of it).
@@ -91,6 +89,10 @@ std::string OptionName(const CLI::Option& option) {
 }
 
 } // namespace
+
+bool Given(const CLI::Option* option) {
+    return option != nullptr && option->count() > 0;
+}
 
 void AddOptions(CLI::App& app, Options& o) {
     app.name("pelk-cli");
@@ -291,15 +293,17 @@ void AddOptions(CLI::App& app, Options& o) {
     o.velocityFactorOption = vf;
     o.lineConstantOption = constant;
     o.toleranceOption = tolerance;
+    o.marginOption = margin;
+    o.rangeOption = range;
 }
 
 bool ChooseMode(const Options& o, Chosen& chosen, int& exitCode) {
     const auto usage = [&](std::string_view message) {
-        exitCode = UsageError(message);
+        exitCode = report::UsageError(message);
         return false;
     };
     const auto stray = [&](std::size_t index, std::string_view mode) {
-        std::string message = bandmap::Quote(o.words[index]);
+        std::string message = calc::Quote(o.words[index]);
         message += " is not an input of ";
         message += mode;
         message += "; ";
@@ -354,7 +358,7 @@ bool ChooseMode(const Options& o, Chosen& chosen, int& exitCode) {
 
     const bool lineOption = Given(o.lineOption);
     if (lineWord != nullptr && lineOption && *lineWord != o.line) {
-        return usage("line " + bandmap::Quote(*lineWord) + " and --line " + bandmap::Quote(o.line) +
+        return usage("line " + calc::Quote(*lineWord) + " and --line " + calc::Quote(o.line) +
                      ": " + std::string(kLineTwice));
     }
     if (lineWord != nullptr || lineOption) {
@@ -364,14 +368,14 @@ bool ChooseMode(const Options& o, Chosen& chosen, int& exitCode) {
             // The band map also knows lines by their presets' names.
             chosen.linePreset = bandmap::FindLinePreset(text);
             if (chosen.linePreset == nullptr) {
-                exitCode = BadValue(what, text, kBadBandMapLine);
+                exitCode = report::BadValue(what, text, kBadBandMapLine);
                 return false;
             }
             chosen.line = chosen.linePreset->constant == calc::kTwinleadConstant
                               ? calc::kTwinlead
                               : calc::kLadderLine;
-        } else if (!ParseLineWord(text, chosen.line)) {
-            exitCode = BadValue(what, text, kBadLine);
+        } else if (!report::ParseLineWord(text, chosen.line)) {
+            exitCode = report::BadValue(what, text, report::kBadLine);
             return false;
         }
         chosen.lineGiven = true;
@@ -382,12 +386,12 @@ bool ChooseMode(const Options& o, Chosen& chosen, int& exitCode) {
     if (chosen.lineGiven && (Given(o.velocityFactorOption) || Given(o.lineConstantOption))) {
         const bool vf = Given(o.velocityFactorOption);
         return usage(std::string(vf ? "--vf" : "--line-constant") + " and the line " +
-                     bandmap::Quote(lineWord != nullptr ? *lineWord : o.line) + ": " +
+                     calc::Quote(lineWord != nullptr ? *lineWord : o.line) + ": " +
                      std::string(kLineTwice));
     }
     if (Given(o.modelOption)) {
         if (o.model != "nec" && o.model != "rule") {
-            exitCode = BadValue("--model", o.model, "the model is nec or rule");
+            exitCode = report::BadValue("--model", o.model, "the model is nec or rule");
             return false;
         }
         if (o.model == "nec" && chosen.mode == Mode::Batch) {
@@ -408,8 +412,8 @@ bool ChooseMode(const Options& o, Chosen& chosen, int& exitCode) {
             return usage("--tuner-range belongs to the band map (--feedline)");
         }
     }
-    if (Given(o.formatOption) && !ParseFormat(o.format, chosen.format)) {
-        exitCode = BadValue("--format", o.format, kBadFormat);
+    if (Given(o.formatOption) && !report::ParseFormat(o.format, chosen.format)) {
+        exitCode = report::BadValue("--format", o.format, report::kBadFormat);
         return false;
     }
     return true;
@@ -430,7 +434,7 @@ int RunMode(const Options& o, const Chosen& chosen) {
     case Mode::BandMap:
         return RunBandMap(o, chosen);
     }
-    return kExitUsage;
+    return report::kExitUsage;
 }
 
 std::string HelpText(const CLI::App& app) {

@@ -6,7 +6,7 @@
 // settles what CLI11 cannot say: how many words stand outside the options.
 
 #include "calc/calc.h"
-#include "cli/writers.h"
+#include "report/writers.h"
 
 #include <string>
 #include <utility>
@@ -62,10 +62,15 @@ struct Options {
     const CLI::Option* velocityFactorOption = nullptr;
     const CLI::Option* lineConstantOption = nullptr;
     const CLI::Option* toleranceOption = nullptr;
+    const CLI::Option* marginOption = nullptr;
+    const CLI::Option* rangeOption = nullptr;
     const CLI::Option* modelOption = nullptr;
     // The antenna's and the line's figures for --model nec, in one list.
     std::vector<const CLI::Option*> antennaOptions;
 };
+
+// Whether the option was given on the command line (an empty value counts as given).
+bool Given(const CLI::Option* option);
 
 // The program's name, description, version, help and every option.
 void AddOptions(CLI::App& app, Options& options);
@@ -79,7 +84,7 @@ struct Chosen {
     bool lineGiven = false;
     // With --feedline: the line named by LINE or --line (a preset), nullptr when none was.
     const bandmap::LinePreset* linePreset = nullptr;
-    OutputFormat format = OutputFormat::Text;
+    report::OutputFormat format = report::OutputFormat::Text;
     // --model nec: the maxima from the antenna model (the band map's default).
     bool nec = false;
 };

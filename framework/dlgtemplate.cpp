@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "framework/ddx.h"
 #include "framework/qtext.h"
@@ -85,6 +87,12 @@ protected:
                               foregroundRole());
     }
 };
+
+// Whether the template places the control wholly inside the box.
+bool Contains(const DialogItem& box, const DialogItem& item) {
+    return item.x >= box.x && item.y >= box.y && item.x + item.cx <= box.x + box.cx &&
+           item.y + item.cy <= box.y + box.cy;
+}
 
 // Windows rounds a*b/c to the nearest integer, halves away from zero.
 int MulDiv(int a, int b, int c) {
@@ -148,6 +156,8 @@ std::vector<QWidget*> AfxCreateDialogControls(QWidget* pParent, const DialogTemp
     controls.reserve(tmpl.items.size());
     QButtonGroup* pRadioGroup = nullptr; // the radio buttons of the current group
     QWidget* pPrevTabStop = nullptr;
+    // The group boxes made so far, with their places in the template.
+    std::vector<std::pair<QWidget*, const DialogItem*>> groupBoxes;
     for (const DialogItem& item : tmpl.items) {
         const bool bGroupStart = controls.empty() || (item.style & WS_GROUP) != 0;
         if (bGroupStart) {
@@ -155,18 +165,32 @@ std::vector<QWidget*> AfxCreateDialogControls(QWidget* pParent, const DialogTemp
         }
         const bool bTabStop = (item.style & WS_TABSTOP) != 0;
         const QString text = ToQString(item.text);
+        // A control that the template places inside a group box drawn before it is the box's
+        // child, at the same place in the form: a screen reader then finds it in the group
+        // and names the group with it. What the form shows and does stays the same.
+        QWidget* pHolder = pParent;
+        QPoint holderPos;
+        if (item.kind != ControlKind::GroupBox) {
+            for (auto it = groupBoxes.rbegin(); it != groupBoxes.rend(); ++it) {
+                if (Contains(*it->second, item)) {
+                    pHolder = it->first;
+                    holderPos = pHolder->pos();
+                    break;
+                }
+            }
+        }
         QWidget* pControl = nullptr;
         switch (item.kind) {
         case ControlKind::PushButton:
         case ControlKind::DefPushButton: {
-            auto* pButton = new QPushButton(text, pParent);
+            auto* pButton = new QPushButton(text, pHolder);
             pButton->setAutoDefault(false);
             pButton->setDefault(item.kind == ControlKind::DefPushButton);
             pControl = pButton;
             break;
         }
         case ControlKind::Static: {
-            auto* pLabel = new QLabel(text, pParent);
+            auto* pLabel = new QLabel(text, pHolder);
             pLabel->setTextFormat(Qt::PlainText);
             pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             pControl = pLabel;
@@ -175,11 +199,11 @@ std::vector<QWidget*> AfxCreateDialogControls(QWidget* pParent, const DialogTemp
         case ControlKind::Icon: {
             // The icon is looked up by the number in the text; the program keeps its icons
             // outside the templates, so the control stays empty, as for a missing icon.
-            pControl = new QLabel(pParent);
+            pControl = new QLabel(pHolder);
             break;
         }
         case ControlKind::Edit: {
-            auto* pEdit = new QLineEdit(pParent);
+            auto* pEdit = new QLineEdit(pHolder);
             pEdit->setFrame((item.style & WS_BORDER) != 0);
             pEdit->setAlignment(Qt::AlignLeft);
             pEdit->setText(text);
@@ -191,9 +215,10 @@ std::vector<QWidget*> AfxCreateDialogControls(QWidget* pParent, const DialogTemp
         }
         case ControlKind::GroupBox:
             pControl = new AfxGroupBox(text, pParent);
+            groupBoxes.emplace_back(pControl, &item);
             break;
         case ControlKind::AutoRadioButton: {
-            auto* pRadio = new QRadioButton(text, pParent);
+            auto* pRadio = new QRadioButton(text, pHolder);
             // A click selects the button and clears the others of its group; the group is
             // exclusive by our own button group, not by Qt's sibling rule, so that groups
             // stay apart. The buttons stay auto-exclusive so that screen readers see radio
@@ -220,7 +245,7 @@ std::vector<QWidget*> AfxCreateDialogControls(QWidget* pParent, const DialogTemp
             // paints no background, so what it overlaps stays visible.
             place.setWidth(std::max(place.width(), pControl->sizeHint().width()));
         }
-        pControl->setGeometry(place);
+        pControl->setGeometry(place.translated(-holderPos));
         AfxSetDlgCtrlID(pControl, item.id);
         Mark(pControl,
              {item.style | (bGroupStart ? WS_GROUP : 0u), static_cast<int>(controls.size())});
@@ -240,16 +265,25 @@ std::vector<QWidget*> AfxCreateDialogControls(QWidget* pParent, const DialogTemp
 
 std::vector<QWidget*> AfxGetDialogControls(const QWidget* pParent) {
     std::vector<std::pair<int, QWidget*>> marked;
-    if (pParent != nullptr) {
-        for (QObject* pChild : pParent->children()) {
+    // The controls are the window's children and those of its group boxes.
+    auto collect = [&marked](const QWidget* pHolder, auto& self) -> void {
+        for (QObject* pChild : pHolder->children()) {
             if (!pChild->isWidgetType()) {
                 continue;
             }
             auto* pWidget = static_cast<QWidget*>(pChild);
-            if (auto it = Marks().constFind(pWidget); it != Marks().constEnd()) {
-                marked.emplace_back(it->index, pWidget);
+            auto it = Marks().constFind(pWidget);
+            if (it == Marks().constEnd()) {
+                continue;
+            }
+            marked.emplace_back(it->index, pWidget);
+            if (qobject_cast<QGroupBox*>(pWidget) != nullptr) {
+                self(pWidget, self);
             }
         }
+    };
+    if (pParent != nullptr) {
+        collect(pParent, collect);
     }
     std::sort(marked.begin(), marked.end());
     std::vector<QWidget*> controls;

@@ -15,7 +15,9 @@ namespace afx {
 namespace {
 // Qt's messages while the application is made, held back: when no display can be opened,
 // Qt says so in several lines (and ends the program with an abort); the program says it in
-// one line of its own and ends with code 1. Otherwise the held messages go out as usual.
+// one line of its own and ends with code 1. When a platform plugin that QT_QPA_PLATFORM
+// names does not exist, Qt's lines naming it and the plugins there are go before that line:
+// the display is not the trouble then. Otherwise the held messages go out as usual.
 struct HeldMessage {
     QtMsgType type;
     std::string file;
@@ -28,8 +30,31 @@ std::vector<HeldMessage> g_heldMessages;
 QtMessageHandler g_previousHandler = nullptr;
 const char* g_pszProgram = "pelk";
 
+void PrintMissingPlugins(const QString& fatalText) {
+    bool bMissing = false;
+    for (const HeldMessage& held : g_heldMessages) {
+        if (!held.text.startsWith(QLatin1String("Could not find the Qt platform plugin"))) {
+            continue;
+        }
+        const QMessageLogContext context(held.file.c_str(), held.line, held.function.c_str(),
+                                         held.category.c_str());
+        std::fprintf(stderr, "%s\n",
+                     qFormatLogMessage(held.type, context, held.text).toLocal8Bit().constData());
+        bMissing = true;
+    }
+    if (!bMissing) {
+        return;
+    }
+    for (const QString& line : fatalText.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("Available platform plugins are:"))) {
+            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        }
+    }
+}
+
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
+        PrintMissingPlugins(text);
         std::fprintf(stderr,
                      "%s: no display could be opened; check DISPLAY, WAYLAND_DISPLAY or "
                      "QT_QPA_PLATFORM\n",

@@ -92,7 +92,8 @@ std::string AsciiLower(std::string text) {
 // The start-up show command. The program's command line is the program's and is ignored;
 // the show state is the platform's: the session gives it in AFX_SHOWCMD ("normal",
 // "minimized", "maximized", or the classic numbers 1, 2, 3), normal when it is unset or not
-// understood. (Qt's own platform options, such as -qwindowgeometry, are taken by Qt.)
+// understood. Qt is given the program's name alone, so its own options (-qwindowgeometry,
+// -platform, -style, ...) are ignored with the rest of the command line.
 int StartupShowCommand() {
     const char* pValue = std::getenv("AFX_SHOWCMD");
     if (pValue == nullptr) {

@@ -2,14 +2,18 @@
 #include "framework/wnd.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 
 #include "framework/frame.h"
 #include "framework/qtext.h"
@@ -51,6 +55,52 @@ QHash<const QWidget*, CWnd*>& WindowMap() {
 QHash<const CWnd*, QMetaObject::Connection>& DestroyLinks() {
     static QHash<const CWnd*, QMetaObject::Connection> links;
     return links;
+}
+
+bool IsWaylandPlatform() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Minimises a top-level widget once the compositor has shown its window: after the first
+// exposure, when the window's first picture has gone out, so that the compositor has the
+// window in place before it hears the request.
+class AfxMinimizeWhenShown : public QObject {
+public:
+    AfxMinimizeWhenShown(QWindow* pWindow, QWidget* pWidget)
+        : QObject(pWindow), m_pWidget(pWidget) {
+        pWindow->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override {
+        auto* pWindow = qobject_cast<QWindow*>(pObject);
+        if (pEvent->type() == QEvent::Expose && pWindow != nullptr && pWindow->isExposed()) {
+            pWindow->removeEventFilter(this);
+            // Queued: the exposure paints and sends the first picture before the request.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_pWidget != nullptr && m_pWidget->isVisible()) {
+                        m_pWidget->showMinimized();
+                    }
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_pWidget;
+};
+
+void MinimizeWhenShown(QWidget* pWidget) {
+    QWindow* pWindow = pWidget->windowHandle();
+    if (pWindow == nullptr || pWindow->isExposed()) {
+        pWidget->showMinimized();
+        return;
+    }
+    new AfxMinimizeWhenShown(pWindow, pWidget);
 }
 } // namespace
 
@@ -167,6 +217,12 @@ void CWnd::ShowWindow(int nCmdShow) {
             // normal window, and stays one; shown first and minimised right after, it is
             // iconic.
             m_pWidget->show();
+            if (IsWaylandPlatform()) {
+                // A Wayland compositor ignores a minimise request for a window it has not
+                // shown yet: the request waits until the window has its first picture.
+                MinimizeWhenShown(m_pWidget);
+                break;
+            }
         }
         m_pWidget->showMinimized();
         break;

@@ -7,7 +7,8 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev
       libbenchmark-dev libcli11-dev clang-format clang-tidy nec2c
       xvfb xauth xdotool at-spi2-core python3-pyatspi dbus fonts-dejavu-core fonts-liberation2 imagemagick
-      desktop-file-utils appstream dpkg-dev file lintian openbox x11-utils x11-xkb-utils xkb-data groff-base)
+      desktop-file-utils appstream dpkg-dev file lintian openbox x11-utils x11-xkb-utils xkb-data groff-base
+      weston qt6-wayland)
 # The web page: the module's compiler and libraries for wasm32-wasi, node and npm for its
 # harness and browser tests, the browser they drive.
 web=(clang-19 lld-19 wasi-libc libc++-19-dev-wasm32 libc++abi-19-dev-wasm32

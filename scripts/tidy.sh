@@ -29,7 +29,7 @@ others=$(cd "$root" && git ls-files '*.cpp' | while read -r f; do
     case "$f" in web/wasm/module.cpp) continue ;; esac
     grep -qxF "$root/$f" <<<"$sources" || echo "$root/$f"
 done)
-headers="^$root/(calc|framework|form|app|res|cli|bandmap|web|tests|bench|fuzz)/"
+headers="^$root/(calc|framework|form|app|res|report|cli|bandmap|web|tests|bench|fuzz)/"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0

@@ -9,8 +9,8 @@
 #
 # The page is one folder of plain files: index.html, pelk.css, pelk.js, pelk-wasm.js (the
 # module's bytes, compressed, so that the page works from file:// as well) and pelk.wasm
-# (the module itself, for web/batch.mjs). The module is calc/, bandmap/ and pelk-cli's batch
-# mode, compiled as they are by clang for wasm32-wasi, in the software form of the extended
+# (the module itself, for web/batch.mjs). The module is calc/, bandmap/ and report/ (with
+# pelk-cli's batch mode), compiled as they are by clang for wasm32-wasi, in the software form of the extended
 # arithmetic.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,10 +37,10 @@ cxx=clang++-19
 flags=(--target=wasm32-wasi -std=c++20 -Oz -flto -fno-exceptions
        -Wall -Wextra -Wpedantic -Werror -ffp-contract=off -fno-fast-math
        -DPELK_SOFT_EXTENDED=1 -isystem web/wasm/include -I .)
-# pelk-cli's batch mode and the writers and tables it shares with the band map; none of
-# cli/ that reads the command line.
-sources=(calc/*.cpp bandmap/*.cpp cli/batch.cpp cli/mode_batch.cpp cli/inputs.cpp cli/output.cpp
-         cli/records.cpp cli/writers.cpp cli/bandmap_tables.cpp web/wasm/*.cpp)
+# What pelk-cli and the page both say (report/, with the batch mode); none of cli/.
+# The antenna room's physics without its runner: the page runs no engine.
+sources=(calc/*.cpp antenna/antenna.cpp antenna/deck.cpp antenna/engine_output.cpp antenna/feedline.cpp
+         antenna/impedance_curve.cpp antenna/numbers.cpp bandmap/*.cpp report/*.cpp web/wasm/*.cpp)
 
 objects=()
 pids=()

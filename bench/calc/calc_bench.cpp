@@ -4,7 +4,7 @@
 
 #include "calc/calc.h"
 #include "calc/loop.h"
-#include "cli/batch.h"
+#include "report/batch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,10 +94,10 @@ void BM_BatchRow(benchmark::State& state) {
     std::size_t i = 0;
     std::string out;
     out.reserve(1 << 20);
-    const pelk::cli::BatchOptions options;
-    pelk::cli::BatchCounts counts;
+    const pelk::report::BatchOptions options;
+    pelk::report::BatchCounts counts;
     for (auto _ : state) {
-        pelk::cli::AppendBatchRow(inputs[i++ & 4095].row, options, out, counts);
+        pelk::report::AppendBatchRow(inputs[i++ & 4095].row, options, out, counts);
         if (out.size() > (1 << 19)) {
             benchmark::DoNotOptimize(out.data());
             out.clear();

@@ -4,7 +4,7 @@
 // no other line end, in valid UTF-8; counts stay consistent; the same row gives the same
 // record again. A text record is a result line or the program's message.
 
-#include "cli/batch.h"
+#include "report/batch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    using namespace pelk::cli;
+    using namespace pelk::report;
     BatchOptions options;
     options.format = static_cast<OutputFormat>(data[0] % 3);
     options.line = static_cast<pelk::calc::LineType>((data[0] / 3) % 3 - 1);

@@ -10,6 +10,7 @@
 #include "bandmap/parse.h"
 #include "bandmap/reading.h"
 #include "calc/calc.h"
+#include "calc/quote.h"
 #include "cli/sweep.h"
 
 #include <cmath>
@@ -148,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Run(text, units, (data[0] & 0x40) != 0);
         break;
     }
-    std::string quoted = bandmap::Quote(text); // what every message shows of a user's text
+    std::string quoted = calc::Quote(text); // what every message shows of a user's text
     for (const char ch : quoted) {
         Check(static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F);
     }

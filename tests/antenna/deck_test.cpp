@@ -193,7 +193,7 @@ TEST(Deck, HoldsTheGeometryGroundAndFrequencies) {
         Dipole dipole = Doublet(135.0, 50.0, row.apex);
         std::string reason;
         ASSERT_TRUE(ParseGround(row.ground, dipole.ground, reason));
-        const FrequencySweep sweep = SweepFor(3.5, 4.0);
+        const FrequencySweep sweep = SweepFor(3.5, 4.0, 135.0);
         const std::vector<Card> cards = Cards(WriteDeck(dipole, sweep));
         std::vector<std::string> names;
         for (const Card& card : cards) {
@@ -245,21 +245,39 @@ TEST(Deck, HoldsTheGeometryGroundAndFrequencies) {
 }
 
 TEST(Sampling, SpacesTheBandEvenlyWithinItsBound) {
+    // The step is the larger of 1.5 % of the top frequency and 0.05 wavelength of the
+    // dipole's length: 0.3643 MHz for 135 ft (41.148 m), 0.5588 MHz for 88 ft (26.822 m).
     struct Row {
         double from;
         double to;
+        double feet;
+        std::size_t count;
     };
-    const Row rows[] = {{3.5, 4.0}, {1.8, 2.0}, {28.0, 29.7}, {10.1, 10.15}, {5.3515, 5.3665}};
+    const Row rows[] = {
+        {3.5, 4.0, 135.0, 3},   // 0.5 / 0.3643: two steps
+        {1.8, 2.0, 135.0, 3},   // never fewer than three
+        {28.0, 29.7, 135.0, 5}, // 1.5 % of 29.7 = 0.4455: four steps
+        {28.0, 29.7, 88.0, 5},  // 1.7 / 0.5588: four steps
+        {50.0, 54.0, 135.0, 6}, // 1.5 % of 54 = 0.81: five steps
+        {10.1, 10.15, 135.0, 3},
+    };
     for (const Row& row : rows) {
-        const FrequencySweep sweep = SweepFor(row.from, row.to);
-        EXPECT_GE(sweep.count, 3u);
+        const FrequencySweep sweep = SweepFor(row.from, row.to, row.feet);
+        EXPECT_EQ(sweep.count, row.count) << row.from << " " << row.feet;
         EXPECT_DOUBLE_EQ(sweep.At(0), row.from);
         EXPECT_NEAR(sweep.TopMhz(), row.to, 1e-12);
-        EXPECT_LE(sweep.stepMhz, 0.015 * row.to + 1e-12);
+        EXPECT_EQ(sweep.SegmentMhz(), sweep.TopMhz());
     }
-    const FrequencySweep one = SweepFor(7.03, 7.03);
+    const FrequencySweep one = SweepFor(7.03, 7.03, 135.0);
     EXPECT_EQ(one.count, 1u);
     EXPECT_EQ(one.At(0), 7.03);
+    // A piece of a band is cut for the band's top.
+    const FrequencySweep piece{3.5, 0.0, 1, 4.0};
+    EXPECT_EQ(piece.SegmentMhz(), 4.0);
+    const Dipole dipole = Doublet(135.0);
+    const Segmentation forTop = SegmentsFor(dipole, 4.0);
+    EXPECT_NE(WriteDeck(dipole, piece).find("GW 2 " + std::to_string(forTop.legSegments) + " "),
+              std::string::npos);
 }
 
 TEST(Interpolation, IsExactForCubicsAndKeepsTheSamples) {

@@ -215,7 +215,7 @@ TEST(Engine, InterpolationKeepsItsBoundAgainstARunEightTimesDenser) {
         std::vector<FrequencySweep> sparse;
         std::vector<FrequencySweep> dense;
         for (const BandEdges& band : kBands) {
-            const FrequencySweep sweep = SweepFor(band.from, band.to);
+            const FrequencySweep sweep = SweepFor(band.from, band.to, feet);
             sparse.push_back(sweep);
             dense.push_back({sweep.fromMhz, sweep.stepMhz / 8.0, (sweep.count - 1) * 8 + 1});
         }
@@ -290,7 +290,8 @@ TEST_F(FakeEngines, EveryFaultGivesOneReasonAndNoFigures) {
         {"not a program", Script("plain", "") + "/", 30, "could not be started"},
     };
     const Dipole dipole = OverAverageGround(135.0);
-    const std::vector<FrequencySweep> sweeps{SweepFor(7.0, 7.3), SweepFor(14.0, 14.35)};
+    const std::vector<FrequencySweep> sweeps{SweepFor(7.0, 7.3, 135.0),
+                                             SweepFor(14.0, 14.35, 135.0)};
     for (const Row& row : rows) {
         std::vector<std::vector<FeedPoint>> points{{{1.0, {2.0, 3.0}}}};
         std::string reason;

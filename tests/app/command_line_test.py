@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The program's command line, run for real without a display: --help, -h and --version
 answer on standard output and exit 0 with no window and no settings file; without a display
-the program says so in one line and exits 1.
+the program says so in one line and exits 1, after Qt's own lines when the platform plugin
+asked for does not exist.
 
 command_line_test.py PROGRAM VERSION
 """
@@ -71,6 +72,28 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(result.returncode, 1,
                                  f"exit {result.returncode}, stderr {result.stderr!r}")
                 self.assertEqual(result.stderr, DISPLAY_LINE)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(os.listdir(config), [])
+
+    def test_missing_platform_plugin(self):
+        # A plugin that does not exist is named, with the ones there are, before the line
+        # about the display; also where a plugin after it was tried and found no display.
+        rows = [
+            ("bogus", {"QT_QPA_PLATFORM": "bogus"}),
+            ("bogus_then_xcb_without_server", {"QT_QPA_PLATFORM": "bogus;xcb",
+                                               "DISPLAY": ":987"}),
+        ]
+        for name, env in rows:
+            with self.subTest(name):
+                result, config = self.run_program([], **env)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                lines = result.stderr.splitlines(keepends=True)
+                self.assertEqual(len(lines), 3, result.stderr)
+                self.assertIn('Could not find the Qt platform plugin "bogus"', lines[0])
+                self.assertTrue(lines[1].startswith("Available platform plugins are: "),
+                                lines[1])
+                self.assertIn("xcb", lines[1])
+                self.assertEqual(lines[2], DISPLAY_LINE)
                 self.assertEqual(result.stdout, "")
                 self.assertEqual(os.listdir(config), [])
 

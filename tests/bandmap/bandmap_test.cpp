@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the band map shares with the rest of pelk-cli: lengths in metres converted at the
-// edge, and the line's names.
+// edge.
 #include "bandmap/bandmap.h"
 
 #include <gtest/gtest.h>
@@ -29,14 +29,6 @@ TEST(BandMapMetres, ConvertedAtTheEdge) {
     EXPECT_EQ(Units{false}.Show(100.0), 100.0);
     EXPECT_EQ(Units{true}.Symbol(), "m");
     EXPECT_EQ(Units{true}.Decimals(), 2);
-}
-
-TEST(BandMapLines, NamesOfTheTwoLines) {
-    EXPECT_EQ(LineLabel(calc::kLadderLine), "450 ohm ladder line");
-    EXPECT_EQ(LineLabel(calc::kTwinlead), "300 ohm twinlead");
-    EXPECT_EQ(LineLabel(-1), "300 ohm twinlead");
-    EXPECT_EQ(LineWord(calc::kLadderLine), "ladder");
-    EXPECT_EQ(LineWord(-1), "twinlead");
 }
 
 } // namespace

@@ -18,7 +18,7 @@ using Z = std::complex<double>;
 // through 5000 ohm to 1500 + j1200 across 28 to 29.7 MHz, sampled as the engine would be.
 antenna::ImpedanceCurve Swinging(double from, double to) {
     std::vector<antenna::FeedPoint> samples;
-    const antenna::FrequencySweep sweep = antenna::SweepFor(from, to);
+    const antenna::FrequencySweep sweep = antenna::SweepFor(from, to, 135.0);
     for (std::size_t i = 0; i < sweep.count; ++i) {
         const double f = sweep.At(i);
         const double t = (f - from) / (to - from);

@@ -282,6 +282,41 @@ TEST_F(RandomInputs, PositionsFollowEveryHalfLineWavelength) {
     }
 }
 
+// A line of one's own: with the two lines' constants it is Compute bit for bit; with any
+// other constant the count and the loop fraction stay as they are (they do not depend on the
+// line), the first position is that fraction of this line's wavelength, and the others follow
+// by the calculation's own rule.
+TEST_F(RandomInputs, ComputeOnLineIsComputeWithItsConstant) {
+    for (int i = 0; i < 100000; ++i) {
+        const float f = Sign() * Magnitude(0.5f, 100.0f);
+        const float l = Sign() * Magnitude(1.0f, 1e5f);
+        const LineType line = static_cast<LineType>(i & 1);
+        Working preset;
+        Working own;
+        ASSERT_EQ(Compute(f, l, line, preset), Outcome::Ok);
+        ASSERT_EQ(ComputeOnLine(f, l, line == kLadderLine ? 886.0f : 787.0f, own), Outcome::Ok);
+        ASSERT_EQ(own.lineConstant, preset.lineConstant);
+        ASSERT_EQ(own.loopFraction, preset.loopFraction);
+        ASSERT_EQ(own.imaxIndex, preset.imaxIndex);
+        for (std::size_t k = 0; k < own.imax.size(); ++k) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(own.imax[k]),
+                      std::bit_cast<std::uint32_t>(preset.imax[k]))
+                << f << " MHz, " << l << " ft, position " << k;
+        }
+
+        const float constant = std::uniform_real_distribution<float>(491.0f, 984.0f)(m_rng);
+        ASSERT_EQ(ComputeOnLine(f, l, constant, own), Outcome::Ok);
+        EXPECT_EQ(own.lineConstant, constant);
+        ASSERT_EQ(own.wavelengths, preset.wavelengths);
+        ASSERT_EQ(own.loopFraction, preset.loopFraction);
+        ASSERT_NEAR(own.imax[0], constant / static_cast<double>(f) * own.loopFraction,
+                    std::fabs(static_cast<double>(own.imax[0])) * 1e-7 + 1e-30);
+        for (std::size_t k = 0; k < own.imax.size(); ++k) {
+            ASSERT_EQ(own.imax[k], ImaxAt(f, own, static_cast<std::int64_t>(k)));
+        }
+    }
+}
+
 TEST_F(RandomInputs, NegativeFrequencyMirrorsNegativeLength) {
     for (int i = 0; i < 100000; ++i) {
         const float f = Magnitude(0.5f, 100.0f);

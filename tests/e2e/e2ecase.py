@@ -10,13 +10,16 @@ import pelk_e2e
 PROGRAM = None  # set by run_e2e.py
 CLIPBOARD = None
 WINDOW_MANAGER = False  # the group's module says WINDOW_MANAGER = True to run under openbox
+# The group's module says COMPOSITOR = "headless" or "nested" to run on a Wayland compositor.
+COMPOSITOR = None
 _session = None
 
 
 def shared_session():
     global _session
     if _session is None:
-        _session = pelk_e2e.Session(PROGRAM, CLIPBOARD, window_manager=WINDOW_MANAGER).start()
+        _session = pelk_e2e.Session(PROGRAM, CLIPBOARD, window_manager=WINDOW_MANAGER,
+                                    compositor=COMPOSITOR).start()
     return _session
 
 

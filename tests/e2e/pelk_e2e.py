@@ -38,6 +38,12 @@ STEP_TIMEOUT = 10.0
 EXIT_TIMEOUT = 15.0
 
 REQUIRED_TOOLS = ["Xvfb", "xdotool", "dbus-daemon", "dbus-send"]
+# A Wayland session: Debian's weston, its debug client to read the compositor's scene, and
+# Qt's Wayland platform plugin.
+WAYLAND_TOOLS = ["weston", "weston-debug"]
+QT_WAYLAND_PLUGIN_DIRS = ["/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms",
+                          "/usr/lib/aarch64-linux-gnu/qt6/plugins/platforms",
+                          "/usr/lib/qt6/plugins/platforms"]
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 
@@ -59,6 +65,14 @@ def missing_tools():
         missing.append(BUS_LAUNCHER)
     if importlib.util.find_spec("pyatspi") is None:  # Debian's python3-pyatspi
         missing.append("python3-pyatspi")
+    return missing
+
+
+def missing_wayland_tools():
+    missing = [t for t in WAYLAND_TOOLS if shutil.which(t) is None]
+    if not any(os.path.exists(os.path.join(d, "libqwayland-generic.so"))
+               for d in QT_WAYLAND_PLUGIN_DIRS):
+        missing.append("qt6-wayland")
     return missing
 
 
@@ -245,10 +259,16 @@ class X11:
 
 
 class Session:
-    def __init__(self, program, clipboard_helper=None, window_manager=False):
+    def __init__(self, program, clipboard_helper=None, window_manager=False, compositor=None):
         self.program = os.path.abspath(program)
         self.clipboard_helper = clipboard_helper
         self.window_manager = window_manager
+        # None: the program runs on the X server. "headless": on a Wayland compositor with no
+        # screen and no input devices; "nested": on one that shows its screen as a window on
+        # the X server and takes its input from there, so xdotool drives it.
+        self.compositor = compositor
+        self.wayland_socket = None
+        self.compositor_wid = None
         self.tmp = tempfile.mkdtemp(prefix="pelk-e2e-")
         os.chmod(self.tmp, 0o755)  # programs run as an unprivileged user must reach their HOME
         self.procs = []  # every Popen we started, ended in reverse order
@@ -271,6 +291,8 @@ class Session:
             self._start_x()
             if self.window_manager:
                 self._start_window_manager()
+            if self.compositor:
+                self._start_compositor()
             self._start_bus()
             self._start_a11y()
             self.x11 = X11(self.display)
@@ -336,6 +358,68 @@ class Session:
         wait_for("openbox to manage the display",
                  lambda: "window id #" in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK"),
                  timeout=START_TIMEOUT)
+
+    def _start_compositor(self):
+        missing = missing_wayland_tools()
+        if missing:
+            raise Skip("missing " + ", ".join(missing))
+        # The compositor's socket lives in a runtime folder of the session's own, so groups
+        # run side by side never meet; programs reach it by its full path.
+        run = os.path.join(self.tmp, "wayland")
+        os.makedirs(run, mode=0o700)
+        name = "wayland-pelk-e2e"
+        # No animations: a window zooming in while a click lands would be hit elsewhere. No
+        # on-screen keyboard: it would come up over the lower half of the screen whenever a
+        # field takes the focus, and take the clicks meant for a window there.
+        config = os.path.join(self.tmp, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[core]\nidle-time=0\n\n[shell]\nanimation=none\nclose-animation=none\n"
+                    "startup-animation=none\nfocus-animation=none\n\n[input-method]\npath=\n")
+        args = ["weston", f"--config={config}", f"--socket={name}", "--debug", "--idle-time=0",
+                "--width=1024", "--height=768", f"--log={os.path.join(self.tmp, 'weston.log')}"]
+        if self.compositor == "headless":
+            args.append("--backend=headless-backend.so")
+        else:
+            args += ["--backend=x11-backend.so", "--use-pixman"]
+        env = self.base_env(with_display=self.compositor == "nested")
+        env["XDG_RUNTIME_DIR"] = run
+        self._popen(args, env, "weston.out.log")
+        self.wayland_socket = os.path.join(run, name)
+        wait_for("weston's socket", lambda: os.path.exists(self.wayland_socket),
+                 timeout=START_TIMEOUT)
+        # The desktop shell is up once it has given the output its background.
+        wait_for("weston's desktop shell",
+                 lambda: any(v.role == "background" for v in self.scene()),
+                 timeout=START_TIMEOUT)
+        if self.compositor == "nested":
+            self.compositor_wid = wait_for(
+                "weston's window on the X server",
+                lambda: ([int(w) for w in self.xdotool(
+                    "search", "--onlyvisible", "--class", "^Weston Compositor$").stdout.split()]
+                    or [None])[0],
+                timeout=START_TIMEOUT)
+
+    def compositor_origin(self):
+        """Where the nested compositor's screen begins on the X server's."""
+        out = self.xdotool("getwindowgeometry", str(self.compositor_wid)).stdout
+        found = re.search(r"Position: (-?\d+),(-?\d+)", out)
+        if not found:
+            raise HarnessError(f"no position of the compositor's window in {out!r}")
+        return int(found.group(1)), int(found.group(2))
+
+    def wayland_env(self):
+        return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8",
+                "WAYLAND_DISPLAY": self.wayland_socket,
+                "XDG_RUNTIME_DIR": os.path.dirname(self.wayland_socket)}
+
+    def scene(self):
+        """The compositor's views as weston-debug prints its scene graph: a list of View."""
+        try:
+            out = subprocess.run(["weston-debug", "scene-graph"], env=self.wayland_env(),
+                                 capture_output=True, text=True, timeout=STEP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise HarnessError(f"weston-debug did not finish in {STEP_TIMEOUT:.0f} s")
+        return parse_scene(out.stdout)
 
     def run_tool(self, args):
         """Runs an X client (xprop, setxkbmap, ...) on the session's display."""
@@ -459,6 +543,11 @@ class Session:
                 "QT_QPA_PLATFORM": "xcb",
             }
         )
+        if self.compositor:
+            # A Wayland client only: without DISPLAY nothing can fall back to the X server.
+            env.pop("DISPLAY", None)
+            env["QT_QPA_PLATFORM"] = "wayland"
+            env["WAYLAND_DISPLAY"] = self.wayland_socket
         if accessible:
             env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
             env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
@@ -489,6 +578,7 @@ class Session:
         self._launches += 1
         app.proc = self._popen(args, app_env,
                                f"app{self._launches}.log", cwd=cwd or home)
+        app.proc.log_path = os.path.join(self.tmp, f"app{self._launches}.log")
         self.apps.append(app)
         return app
 
@@ -503,6 +593,10 @@ class Session:
 
     def windows(self, title_regex, pid=None):
         """Visible windows whose title matches title_regex (anchored), optionally of one pid."""
+        if self.compositor:
+            # A Wayland compositor's top-level views, by their title: View objects.
+            return [v for v in self.scene() if v.role == "xdg_toplevel" and
+                    (pid is None or v.pid == pid) and re.fullmatch(title_regex, v.title or "")]
         args = ["search", "--all", "--onlyvisible"]
         if pid is not None:
             args += ["--pid", str(pid)]
@@ -519,6 +613,9 @@ class Session:
                  lambda: not self.windows(title_regex, pid), timeout)
 
     def window_title(self, wid):
+        if self.compositor:
+            views = [v for v in self.scene() if v.role == "xdg_toplevel" and v.pid == wid.pid]
+            return views[0].title if views else None
         return self.xdotool("getwindowname", str(wid)).stdout.rstrip("\n")
 
     def key(self, *keys):
@@ -534,6 +631,23 @@ class Session:
             raise HarnessError(f"xdotool type failed: {r.stderr}")
 
     def focus(self, wid):
+        if self.compositor:
+            # The compositor gives its keyboard to the window clicked last; the X server
+            # must give its own to the nested compositor. The click goes to the bottom
+            # right corner of the window's content, where the form has nothing.
+            if self.compositor != "nested":
+                return
+            r = self.xdotool("windowfocus", "--sync", str(self.compositor_wid))
+            if r.returncode != 0:
+                raise HarnessError(f"cannot focus the compositor's window: {r.stderr}")
+            views = [v for v in self.scene() if v is wid or (
+                v.role == wid.role and v.pid == wid.pid and v.title == wid.title)]
+            if not views:
+                raise HarnessError(f"{wid} is no longer in the compositor's scene")
+            inner = views[0].opaque or views[0].box
+            left, top = self.compositor_origin()
+            self.click_at(left + inner[2] - 4, top + inner[3] - 4)
+            return
         r = self.xdotool("windowfocus", "--sync", str(wid))
         if r.returncode != 0:
             raise HarnessError(f"cannot focus window {wid}: {r.stderr}")
@@ -610,6 +724,20 @@ class App:
     def pid(self):
         return self.proc.pid
 
+    def view(self, title=None):
+        """On a Wayland compositor: the program's top-level view in the compositor's scene
+        (of that title, a regular expression, when given), None while it shows none."""
+        for view in self.session.scene():
+            if view.role == "xdg_toplevel" and view.pid == self.pid and (
+                    title is None or re.fullmatch(title, view.title or "")):
+                return view
+        return None
+
+    def log_text(self):
+        """What the program has written on its standard output and error so far."""
+        with open(self.proc.log_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
     def wait_main_window(self, title=re.escape(MAIN_TITLE), timeout=START_TIMEOUT):
         def shown():
             if self.proc.poll() is not None:
@@ -633,7 +761,23 @@ class App:
         return self.session.window_title(self.wid)
 
     def close_request(self):
-        self.session.x11.close_request([self.wid])
+        if self.session.compositor == "nested":
+            self.click_close_button()
+        elif self.session.compositor:
+            raise HarnessError("a compositor without input cannot ask a window to close")
+        else:
+            self.session.x11.close_request([self.wid])
+
+    def click_close_button(self):
+        """Clicks the close button of the window's title bar, which Qt draws on Wayland at
+        the right end of the bar."""
+        view = wait_for("the program's window in the compositor's scene", self.view)
+        # The bar lies above the window's content (the opaque part of its surface); the
+        # button's middle is some 14 pixels in from the content's right edge.
+        left, top = self.session.compositor_origin()
+        y1 = view.box[1]
+        inner = view.opaque or view.box
+        self.session.click_at(left + inner[2] - 14, top + (y1 + inner[1]) // 2)
 
     def wait_exit(self, timeout=EXIT_TIMEOUT):
         try:
@@ -741,6 +885,18 @@ class App:
                 raise HarnessError(
                     f"control {acc.name!r} at {x},{y} lies outside its window "
                     f"{window.name!r} ({outer.x},{outer.y} {outer.width}x{outer.height})")
+        if self.session.compositor:
+            # On Wayland a program knows places only inside its own windows: the window's
+            # place comes from the compositor's scene, where its content is the opaque part.
+            if self.session.compositor != "nested" or window is None or \
+                    window.getRole() == pyatspi.ROLE_WINDOW:
+                raise HarnessError(f"control {acc.name!r} cannot be placed on this screen")
+            views = self.session.windows(re.escape(window.name), self.pid)
+            if not views:
+                raise HarnessError(f"window {window.name!r} is not in the compositor's scene")
+            inner = views[0].opaque or views[0].box
+            left, top = self.session.compositor_origin()
+            x, y = x + left + inner[0], y + top + inner[1]
         self.session.click_at(x, y)
 
     def set_field(self, name, text):
@@ -748,3 +904,53 @@ class App:
         self.click(self.field(name))
         self.session.key("ctrl+a")
         self.session.type_text(text)
+
+
+# ---------------------------------------------------------------------------------------
+# The Wayland compositor's scene, as weston-debug prints it
+
+
+class View:
+    """One view of weston's scene graph. role "xdg_toplevel" for a program's window (title,
+    app_id and pid then say whose), "background" for the output's background; box and
+    opaque are (x1, y1, x2, y2) in the compositor's coordinates."""
+
+    def __init__(self, role, pid, title=None, app_id=None):
+        self.role = role
+        self.pid = pid
+        self.title = title
+        self.app_id = app_id
+        self.box = None
+        self.opaque = None
+
+    def __repr__(self):
+        return (f"View({self.role}, pid {self.pid}, {self.title!r} of {self.app_id!r}, "
+                f"{self.box})")
+
+
+_VIEW = re.compile(r"^\s*View \d+ \(role ([^,]*), PID (\d+), surface ID \d+, (.*), 0x[0-9a-f]+\):$")
+_TOPLEVEL = re.compile(r"^top-level window '(.*)' of (.*)$")
+_BOX = re.compile(r"^\s*\[?(position|opaque): \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)")
+
+
+def parse_scene(text):
+    views = []
+    for line in text.splitlines():
+        found = _VIEW.match(line)
+        if found:
+            role, pid, desc = found.group(1), int(found.group(2)), found.group(3)
+            top = _TOPLEVEL.match(desc)
+            if top:
+                views.append(View(role, pid, top.group(1), top.group(2)))
+            else:
+                views.append(View("background" if desc.startswith("background") else role,
+                                  pid))
+            continue
+        box = _BOX.match(line)
+        if box and views:
+            rect = tuple(int(box.group(i)) for i in range(2, 6))
+            if box.group(1) == "position" and views[-1].box is None:
+                views[-1].box = rect
+            elif box.group(1) == "opaque" and views[-1].opaque is None:
+                views[-1].opaque = rect
+    return views

@@ -64,7 +64,11 @@ def main():
     tools = list(getattr(module, "TOOLS", []))
     if e2ecase.WINDOW_MANAGER:
         tools += ["openbox", "xprop"]
+    e2ecase.COMPOSITOR = getattr(module, "COMPOSITOR", None)
     missing = [t for t in tools if shutil.which(t) is None]
+    if e2ecase.COMPOSITOR:
+        # A group that runs on a Wayland compositor needs weston and Qt's Wayland plugin.
+        missing += pelk_e2e.missing_wayland_tools()
     if missing:
         print(f"SKIPPED: group {args.group} needs {', '.join(missing)}; install them "
               "(scripts/deps.sh) to run it")

@@ -48,8 +48,18 @@ class KeyTableByPlace(SessionCase):
         self.session.wait_no_window(re.escape(title), self.app.pid)
         self.session.focus(self.app.wid)
 
-    def test_keys_by_place(self):
+    def keep_clipboard(self):
+        """Gives the clipboard a text of its own; returns the check that it still has it."""
         holder = self.session.hold_clipboard(SENTINEL)
+
+        def check():
+            self.assertIsNone(holder.poll(), "an edit key took the clipboard")
+            self.assertEqual(self.session.clipboard_text(), SENTINEL)
+
+        return check
+
+    def test_keys_by_place(self):
+        clipboard_kept = self.keep_clipboard()
         for name, args, letter in LAYOUTS:
             with self.subTest(name):
                 self.app.set_field(FREQUENCY, "7.15")
@@ -81,8 +91,7 @@ class KeyTableByPlace(SessionCase):
                 self.session.key("End", "9")
                 self.app.wait_text(LENGTH, length + "9")
                 self.session.key("BackSpace")
-                self.assertIsNone(holder.poll(), "an edit key took the clipboard")
-                self.assertEqual(self.session.clipboard_text(), SENTINEL)
+                clipboard_kept()
 
                 # Ctrl+O and Ctrl+S open their dialogs.
                 self.press("o")

@@ -6,7 +6,7 @@ import os
 import pyatspi
 
 from e2ecase import SessionCase
-from pelk_e2e import FREQUENCY, LADDER, LENGTH, MAIN_TITLE, RESULT, TWINLEAD
+from pelk_e2e import FREQUENCY, LADDER, LENGTH, MAIN_TITLE, RESULT, TWINLEAD, wait_for
 
 
 class StartAndExit(SessionCase):
@@ -50,3 +50,36 @@ class StartAndExit(SessionCase):
                 self.assertNoSettingsFile(app)
                 self.assertEqual(sorted(os.listdir(app.config)), [],
                                  "the configuration folder should stay empty")
+
+
+class FeedLineGroup(SessionCase):
+    """The two feed-line buttons as a screen reader finds them: inside the "Xmission Line"
+    group, which labels them, so the group is told when a button takes the focus."""
+
+    def test_buttons_in_their_group(self):
+        app = self.start()
+        group = app.find("Xmission Line", role=pyatspi.ROLE_PANEL)
+        buttons = [group.getChildAtIndex(i) for i in range(group.childCount)]
+        self.assertEqual([(b.name, b.getRole()) for b in buttons],
+                         [(LADDER, pyatspi.ROLE_RADIO_BUTTON),
+                          (TWINLEAD, pyatspi.ROLE_RADIO_BUTTON)])
+        form = group.parent
+        self.assertNotIn(pyatspi.ROLE_RADIO_BUTTON,
+                         [form.getChildAtIndex(i).getRole() for i in range(form.childCount)],
+                         "a feed-line button is still a sibling of its group")
+        for button in buttons:
+            self.assertEqual(button.parent.name, "Xmission Line")
+            labels = [r.getTarget(i).name for r in button.getRelationSet()
+                      if r.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                      for i in range(r.getNTargets())]
+            self.assertIn("Xmission Line", labels, f"{button.name} is not labelled by its group")
+        # The buttons work as before from inside the group: a click selects one and clears
+        # the other, and the button holds the focus.
+        app.click(app.find(TWINLEAD, role=pyatspi.ROLE_RADIO_BUTTON))
+        twinlead = app.find(TWINLEAD, role=pyatspi.ROLE_RADIO_BUTTON)
+        wait_for("the twinlead button checked and focused",
+                 lambda: app.has_state(twinlead, pyatspi.STATE_CHECKED) and
+                 app.has_state(twinlead, pyatspi.STATE_FOCUSED))
+        self.assertFalse(app.has_state(app.find(LADDER), pyatspi.STATE_CHECKED))
+        app.close_request()
+        self.assertEqual(app.wait_exit(), 0)

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
@@ -953,13 +954,28 @@ void PelkViewTest::controlsAsTheTemplateStates() {
         QVERIFY2(QString::fromStdString(AfxGetWidgetText(pControl)) == QString::fromUtf8(row.text),
                  row.text);
         const QRect place = afx::AfxMapDialogRect(units, row.x, row.y, row.cx, row.cy);
+        // The place inside the form, also for a control that lies in the group box.
+        const QRect shown(pControl->mapTo(pForm, QPoint()), pControl->size());
         if (pControl->inherits("QRadioButton")) {
             // Radio buttons may grow to the right so that Qt's wider indicator cuts no text.
-            QVERIFY2(pControl->pos() == place.topLeft(), row.text);
-            QVERIFY2(pControl->height() == place.height(), row.text);
-            QVERIFY2(pControl->width() >= place.width(), row.text);
+            QVERIFY2(shown.topLeft() == place.topLeft(), row.text);
+            QVERIFY2(shown.height() == place.height(), row.text);
+            QVERIFY2(shown.width() >= place.width(), row.text);
+            // They lie in the "Xmission Line" box, and are its children, so that screen
+            // readers find them in the group.
+            QVERIFY2(pControl->parentWidget() == controls[5], row.text);
+            // Its text ends inside the box, which clips what lies beyond its edge.
+            QStyleOptionButton option;
+            option.initFrom(pControl);
+            option.text = QString::fromUtf8(row.text);
+            const QRect contents = pControl->style()->subElementRect(QStyle::SE_RadioButtonContents,
+                                                                     &option, pControl);
+            const int nTextEnd = pControl->x() + contents.left() +
+                                 pControl->fontMetrics().horizontalAdvance(option.text);
+            QVERIFY2(nTextEnd <= controls[5]->width(), row.text);
         } else {
-            QVERIFY2(pControl->geometry() == place, row.text);
+            QVERIFY2(pControl->parentWidget() == pForm, row.text);
+            QVERIFY2(shown == place, row.text);
         }
         // Every text is shown whole.
         if (pControl->inherits("QLabel") || pControl->inherits("QRadioButton")) {
@@ -1013,7 +1029,7 @@ void PelkViewTest::groupBoxLineRunsThroughItsTitle() {
     QVERIFY2(std::abs(nLine - nTitleMiddle) <= 1,
              qPrintable(
                  QStringLiteral("line at %1, title's middle at %2").arg(nLine).arg(nTitleMiddle)));
-    QVERIFY(nLine < form.Ladder()->geometry().top());
+    QVERIFY(nLine < form.Ladder()->mapTo(pForm, QPoint()).y());
 }
 
 void PelkViewTest::scrollSizesFollowTheForm() {

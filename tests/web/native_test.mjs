@@ -16,8 +16,11 @@ function build() {
     mkdirSync(out, { recursive: true });
     const calc = readdirSync(path.join(root, "calc")).filter((f) => f.endsWith(".cpp")).map((f) => `calc/${f}`);
     const bandmap = readdirSync(path.join(root, "bandmap")).filter((f) => f.endsWith(".cpp")).map((f) => `bandmap/${f}`);
-    const sources = [...calc, ...bandmap, "cli/inputs.cpp", "cli/records.cpp", "cli/writers.cpp",
-        "cli/bandmap_tables.cpp", "web/wasm/page.cpp", "tests/web/page_native.cpp"];
+    const report = readdirSync(path.join(root, "report")).filter((f) => f.endsWith(".cpp")).map((f) => `report/${f}`);
+    // The antenna room's physics without its runner, as the page's module has it.
+    const antenna = readdirSync(path.join(root, "antenna")).filter((f) => f.endsWith(".cpp") && f !== "runner.cpp")
+        .map((f) => `antenna/${f}`);
+    const sources = [...calc, ...antenna, ...bandmap, ...report, "web/wasm/page.cpp", "tests/web/page_native.cpp"];
     execFileSync("g++", ["-std=c++20", "-O1", "-g", "-Wall", "-Wextra", "-Wpedantic", "-Werror",
         "-ffp-contract=off", "-fno-fast-math", "-fsanitize=address,undefined", "-fno-sanitize-recover=undefined",
         "-I", ".", ...sources, "-o", path.join(out, "page_native")], { cwd: root });

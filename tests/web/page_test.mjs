@@ -184,9 +184,10 @@ test("the last inputs come back after a reload", async () => {
     await page.close();
 });
 
-// What pelk-cli --feedline says for the same inputs: "band: clearance verdict" per band.
+// What pelk-cli --feedline says for the same inputs by the page's model, the rule: "band:
+// clearance verdict" per band.
 function cliVerdicts(args) {
-    const cli = spawnSync(pelkCli, ["--feedline", ...args, "--suggest", "--format", "json"]);
+    const cli = spawnSync(pelkCli, ["--model", "rule", "--feedline", ...args, "--suggest", "--format", "json"]);
     assert.equal(cli.status, 0, cli.stderr.toString());
     return JSON.parse(cli.stdout.toString()).bands.map((b) => `${b.band}: ${b.clearance_wl.toFixed(4)} ${b.verdict}`);
 }

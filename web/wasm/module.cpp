@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The WebAssembly module of the page and of web/batch.mjs: calc/, bandmap/ and pelk-cli's
-// batch mode, compiled as they are, behind a handful of exported functions.
+// The WebAssembly module of the page and of web/batch.mjs: calc/, bandmap/ and report/ (with
+// pelk-cli's batch mode), compiled as they are, behind a handful of exported functions.
 //
 // The page: it writes a request text into the input buffer (pelk_input), calls
 // pelk_calculate or pelk_bandmap with its length, and reads one JSON answer from the output
@@ -9,7 +9,7 @@
 // the host.
 //
 // web/batch.mjs: it runs the module under node's WASI and calls pelk_batch_main, which is
-// pelk-cli --batch itself (cli/mode_batch.cpp) on standard input and output. Only this call
+// pelk-cli --batch itself (report/batch.h) on standard input and output. Only this call
 // reads and writes through the WASI imports; the page leaves them unprovided.
 //
 // Every figure comes from the same code as pelk-cli's, the calculation in the software form
@@ -17,11 +17,10 @@
 
 #include "web/wasm/page.h"
 
-#include "cli/inputs.h"
-#include "cli/messages.h"
-#include "cli/modes.h"
-#include "cli/options.h"
-#include "cli/output.h"
+#include "report/batch.h"
+#include "report/messages.h"
+#include "report/output.h"
+#include "report/words.h"
 
 #include <cstddef>
 #include <string>
@@ -80,20 +79,14 @@ __attribute__((export_name("pelk_batch_main"))) int PelkBatchMain(std::size_t si
     const std::string_view format = request.substr(0, tab);
     const std::string_view line =
         tab == std::string_view::npos ? std::string_view() : request.substr(tab + 1);
-    pelk::cli::Options options;
-    options.batchFile = "-";
-    pelk::cli::Chosen chosen;
-    chosen.mode = pelk::cli::Mode::Batch;
-    if (!format.empty() && !pelk::cli::ParseFormat(format, chosen.format)) {
-        return pelk::cli::BadValue("--format", format, pelk::cli::kBadFormat);
+    pelk::report::BatchOptions options;
+    if (!format.empty() && !pelk::report::ParseFormat(format, options.format)) {
+        return pelk::report::BadValue("--format", format, pelk::report::kBadFormat);
     }
-    if (!line.empty()) {
-        if (!pelk::cli::ParseLineWord(line, chosen.line)) {
-            return pelk::cli::BadValue("--line", line, pelk::cli::kBadLine);
-        }
-        chosen.lineGiven = true;
+    if (!line.empty() && !pelk::report::ParseLineWord(line, options.line)) {
+        return pelk::report::BadValue("--line", line, pelk::report::kBadLine);
     }
-    return pelk::cli::RunBatch(options, chosen);
+    return pelk::report::RunBatchFile("-", options);
 }
 
 } // extern "C"

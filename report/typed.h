@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The inputs of pelk-cli as a user types them: one calculation from typed texts, the line and
-// format words, and what the lenient frequency scan left out.
+// One calculation from the texts a user typed, as pelk-cli and the page both run it, and what
+// the lenient frequency scan left out.
 
 #include "calc/calc.h"
-#include "cli/writers.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace pelk::cli {
-
-// "ladder" or "0", "twinlead", "1" or "-1" (no button selected, which is twinlead).
-bool ParseLineWord(std::string_view text, calc::LineType& line);
-// "text", "csv" or "json".
-bool ParseFormat(std::string_view text, OutputFormat& format);
+namespace pelk::report {
 
 // One calculation from typed texts, as the form does it: the frequency by the scan rule (a
 // text without a number leaves it at 0), the length by the length check.
@@ -31,6 +25,9 @@ struct Typed {
 };
 Typed ComputeTyped(std::string_view frequencyText, std::string_view lengthText,
                    calc::LineType line);
+// The same on a line of any constant (feet x MHz): a line of one's own.
+Typed ComputeTypedOnLine(std::string_view frequencyText, std::string_view lengthText,
+                         float lineConstant);
 // The program's message for a verdict other than Ok ("" for Ok).
 std::string_view VerdictText(Verdict verdict);
 
@@ -38,4 +35,4 @@ std::string_view VerdictText(Verdict verdict);
 // the reason of a note, as "\",15\" ignored; a decimal point is needed".
 std::string DroppedNote(std::string_view frequencyText, const Typed& typed);
 
-} // namespace pelk::cli
+} // namespace pelk::report

@@ -6,11 +6,11 @@
 
 #include "bandmap/bandmap.h"
 #include "bandmap/survey.h"
-#include "cli/writers.h"
+#include "report/writers.h"
 
 #include <string>
 
-namespace pelk::cli {
+namespace pelk::report {
 
 // The band table and, when the input asked for it, the suggestions. Text shows both; JSON
 // holds both in one object ("bands", "suggest"); CSV is one table, so with a suggestion it is
@@ -18,4 +18,4 @@ namespace pelk::cli {
 std::string WriteBandMap(const bandmap::Survey& survey, const bandmap::Units& units,
                          OutputFormat format);
 
-} // namespace pelk::cli
+} // namespace pelk::report

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/output.h"
+#include "report/output.h"
 
-#include "bandmap/parse.h"
-#include "cli/messages.h"
+#include "calc/quote.h"
+#include "report/messages.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-namespace pelk::cli {
+namespace pelk::report {
 namespace {
 
 void Line(std::string_view a, std::string_view b, std::string_view c) {
@@ -54,10 +54,10 @@ int WriteOutAndExit(std::string_view text) {
 int BadValue(std::string_view what, std::string_view text, std::string_view reason) {
     std::string message(what);
     message += ' ';
-    message += bandmap::Quote(text);
+    message += calc::Quote(text);
     message += ": ";
     message += reason;
     return UsageError(message);
 }
 
-} // namespace pelk::cli
+} // namespace pelk::report

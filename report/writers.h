@@ -4,11 +4,12 @@
 // and JSON strings and numbers for programs. Text that did not come from pelk-cli itself is
 // checked as UTF-8 on the way out: a byte that is not part of a valid sequence becomes U+FFFD.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace pelk::cli {
+namespace pelk::report {
 
 enum class OutputFormat : std::uint8_t { Text, Csv, Json };
 
@@ -39,4 +40,36 @@ void AppendShortest(std::string& out, float value);
 // As a JSON number; null when it is not finite.
 void AppendJsonNumber(std::string& out, float value);
 
-} // namespace pelk::cli
+// One JSON object, written straight into `out`: the opening text on construction, then each
+// member as "name": value after `separator` (none before the first), and the closing text
+// at Close. The texts lay it out: {"a": 1, "b": 2} on one line, or one member a line.
+class JsonObject {
+public:
+    struct Layout {
+        std::string_view open = "{";
+        std::string_view separator = ", ";
+        std::string_view close = "}";
+    };
+    explicit JsonObject(std::string& out) : JsonObject(out, Layout{}) {}
+    JsonObject(std::string& out, Layout layout);
+
+    // A string, quoted and escaped.
+    JsonObject& String(std::string_view name, std::string_view text);
+    // A 32-bit value as its shortest text; null when it is not finite.
+    JsonObject& Number(std::string_view name, float value);
+    JsonObject& Null(std::string_view name);
+    JsonObject& Bool(std::string_view name, bool value);
+    // A value the caller has already written as JSON: a number with its printed decimals.
+    JsonObject& Raw(std::string_view name, std::string_view json);
+    // Starts a member and gives the text to write its value into (an array, an object).
+    std::string& Member(std::string_view name);
+    // Writes the closing text; the object takes no more members.
+    void Close();
+
+private:
+    std::string& out_;
+    Layout layout_;
+    bool first_ = true;
+};
+
+} // namespace pelk::report

@@ -1,39 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/inputs.h"
+#include "report/typed.h"
 
-#include "bandmap/parse.h"
-#include "cli/messages.h"
+#include "calc/quote.h"
+#include "report/messages.h"
 
-namespace pelk::cli {
+namespace pelk::report {
 
-bool ParseLineWord(std::string_view text, calc::LineType& line) {
-    if (text == "ladder" || text == "0") {
-        line = calc::kLadderLine;
-    } else if (text == "twinlead" || text == "1") {
-        line = calc::kTwinlead;
-    } else if (text == "-1") {
-        line = -1;
-    } else {
-        return false;
-    }
-    return true;
-}
+namespace {
 
-bool ParseFormat(std::string_view text, OutputFormat& format) {
-    if (text == "text") {
-        format = OutputFormat::Text;
-    } else if (text == "csv") {
-        format = OutputFormat::Csv;
-    } else if (text == "json") {
-        format = OutputFormat::Json;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-Typed ComputeTyped(std::string_view frequencyText, std::string_view lengthText,
-                   calc::LineType line) {
+// The texts read, then `run(frequency, length, working)` as the calculation.
+template <class Run>
+Typed RunTyped(std::string_view frequencyText, std::string_view lengthText, Run run) {
     Typed typed;
     // A text without a number leaves the frequency as it was, which here is 0: no frequency.
     typed.scanned = calc::ScanFrequency(frequencyText, typed.frequency, typed.used);
@@ -42,7 +19,7 @@ Typed ComputeTyped(std::string_view frequencyText, std::string_view lengthText,
         typed.verdict = Verdict::BadLength;
         return typed;
     }
-    switch (calc::Compute(typed.frequency, typed.length, line, typed.working)) {
+    switch (run(typed.frequency, typed.length, typed.working)) {
     case calc::Outcome::Ok:
         break;
     case calc::Outcome::NoFrequency:
@@ -53,6 +30,24 @@ Typed ComputeTyped(std::string_view frequencyText, std::string_view lengthText,
         break;
     }
     return typed;
+}
+
+} // namespace
+
+Typed ComputeTyped(std::string_view frequencyText, std::string_view lengthText,
+                   calc::LineType line) {
+    return RunTyped(frequencyText, lengthText,
+                    [line](float frequency, float length, calc::Working& working) {
+                        return calc::Compute(frequency, length, line, working);
+                    });
+}
+
+Typed ComputeTypedOnLine(std::string_view frequencyText, std::string_view lengthText,
+                         float lineConstant) {
+    return RunTyped(frequencyText, lengthText,
+                    [lineConstant](float frequency, float length, calc::Working& working) {
+                        return calc::ComputeOnLine(frequency, length, lineConstant, working);
+                    });
 }
 
 std::string_view VerdictText(Verdict verdict) {
@@ -77,7 +72,7 @@ std::string DroppedNote(std::string_view frequencyText, const Typed& typed) {
     if (dropped.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos) {
         return {}; // blanks after the number say nothing
     }
-    std::string note = bandmap::Quote(dropped);
+    std::string note = calc::Quote(dropped);
     note += ' ';
     note += kIgnored;
     if (dropped.front() == ',') {
@@ -87,4 +82,4 @@ std::string DroppedNote(std::string_view frequencyText, const Typed& typed) {
     return note;
 }
 
-} // namespace pelk::cli
+} // namespace pelk::report

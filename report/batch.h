@@ -11,14 +11,14 @@
 // program that writes one row and waits for its answer gets it.
 
 #include "calc/calc.h"
-#include "cli/writers.h"
+#include "report/writers.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-namespace pelk::cli {
+namespace pelk::report {
 
 inline constexpr std::size_t kMaxRow = 65536;
 
@@ -47,4 +47,9 @@ void AppendBatchRow(std::string_view row, const BatchOptions& options, std::stri
 bool RunBatchStream(int in, std::FILE* out, const BatchOptions& options, BatchCounts& counts,
                     std::string& error);
 
-} // namespace pelk::cli
+// pelk-cli --batch FILE ("-" or empty: standard input): every row answered on standard
+// output, the note of a shortened frequency and the refusal on standard error. Gives the
+// exit code.
+int RunBatchFile(const std::string& file, const BatchOptions& options);
+
+} // namespace pelk::report

@@ -14,13 +14,14 @@
 // A table (one FREQUENCY LENGTH, --bands, --sweep) is written whole; --batch writes one
 // record at a time (CSV after its header, JSON as one object a line).
 
-#include "cli/inputs.h"
+#include "report/typed.h"
+#include "report/writers.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace pelk::cli {
+namespace pelk::report {
 
 struct Record {
     std::string band;               // empty outside --bands
@@ -44,4 +45,4 @@ void AppendCsvHeader(std::string& out, bool withBands);
 void AppendCsvRecord(std::string& out, const Record& record, bool withBands);
 void AppendJsonRecord(std::string& out, const Record& record);
 
-} // namespace pelk::cli
+} // namespace pelk::report

@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/batch.h"
+#include "report/batch.h"
 
-#include "cli/inputs.h"
-#include "cli/messages.h"
-#include "cli/records.h"
+#include "calc/quote.h"
+#include "report/messages.h"
+#include "report/output.h"
+#include "report/records.h"
+#include "report/typed.h"
+#include "report/words.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-namespace pelk::cli {
+namespace pelk::report {
 namespace {
 
 constexpr std::size_t kBlock = std::size_t{1} << 20;
@@ -40,10 +44,8 @@ void AppendRefusal(std::string_view message, const BatchOptions& options, std::s
         out += '\n';
         return;
     case OutputFormat::Json:
-        out += '{';
-        AppendJsonKey(out, "error");
-        AppendJsonString(out, message);
-        out += "}\n";
+        JsonObject(out).String("error", message).Close();
+        out += '\n';
         return;
     }
 }
@@ -210,4 +212,38 @@ bool RunBatchStream(int in, std::FILE* out, const BatchOptions& options, BatchCo
     return Flush(output, out, error);
 }
 
-} // namespace pelk::cli
+int RunBatchFile(const std::string& file, const BatchOptions& options) {
+    const bool standardInput = file.empty() || file == "-";
+    const std::string what = "--batch " + calc::Quote(standardInput ? "-" : file);
+    int in = STDIN_FILENO;
+    if (!standardInput) {
+        in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0) {
+            return Refuse(what, std::strerror(errno));
+        }
+    }
+    BatchCounts counts;
+    std::string error;
+    const bool done = RunBatchStream(in, stdout, options, counts, error);
+    if (!standardInput) {
+        ::close(in);
+    }
+    if (counts.firstDroppedLine != 0) {
+        Note(what + " line " + std::to_string(counts.firstDroppedLine),
+             counts.firstDropped + " (only the first such row is noted)");
+    }
+    if (!done) {
+        // A failed write is said as in every mode; a failed read names the rows.
+        return error.rfind(kCannotWrite, 0) == 0
+                   ? Refuse(kCannotWrite, error.substr(kCannotWrite.size() + 2))
+                   : Refuse(what, error);
+    }
+    if (counts.refused != 0) {
+        return Refuse(what, std::to_string(counts.refused) + " of " + std::to_string(counts.rows) +
+                                " rows have no result, the first on line " +
+                                std::to_string(counts.firstRefusedLine));
+    }
+    return kExitOk;
+}
+
+} // namespace pelk::report

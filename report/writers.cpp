@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/writers.h"
+#include "report/writers.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 
-namespace pelk::cli {
+namespace pelk::report {
 namespace {
 
 // Length of the UTF-8 sequence that starts at text[i], or 0 when it is not a valid one.
@@ -202,4 +202,46 @@ void AppendJsonNumber(std::string& out, float value) {
     }
 }
 
-} // namespace pelk::cli
+JsonObject::JsonObject(std::string& out, Layout layout) : out_(out), layout_(layout) {
+    out_ += layout_.open;
+}
+
+std::string& JsonObject::Member(std::string_view name) {
+    if (!first_) {
+        out_ += layout_.separator;
+    }
+    first_ = false;
+    AppendJsonKey(out_, name);
+    return out_;
+}
+
+JsonObject& JsonObject::String(std::string_view name, std::string_view text) {
+    AppendJsonString(Member(name), text);
+    return *this;
+}
+
+JsonObject& JsonObject::Number(std::string_view name, float value) {
+    AppendJsonNumber(Member(name), value);
+    return *this;
+}
+
+JsonObject& JsonObject::Null(std::string_view name) {
+    Member(name) += "null";
+    return *this;
+}
+
+JsonObject& JsonObject::Bool(std::string_view name, bool value) {
+    Member(name) += value ? "true" : "false";
+    return *this;
+}
+
+JsonObject& JsonObject::Raw(std::string_view name, std::string_view json) {
+    Member(name) += json;
+    return *this;
+}
+
+void JsonObject::Close() {
+    out_ += layout_.close;
+}
+
+} // namespace pelk::report

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/records.h"
+#include "report/records.h"
 
-#include "bandmap/bandmap.h"
+#include "report/words.h"
 
-namespace pelk::cli {
+namespace pelk::report {
 namespace {
 
 constexpr std::size_t kPositions = 8;
@@ -21,7 +21,7 @@ std::string WriteText(const Records& in) {
     out += " for a dipole of ";
     out += first.result.accepted ? calc::FormatLength(first.result.length) : "?";
     out += " ft on ";
-    out += bandmap::LineLabel(first.line);
+    out += LineLabel(first.line);
     out += '\n';
     std::vector<TextColumn> columns;
     if (in.withBands) {
@@ -62,58 +62,45 @@ void AppendImaxArray(std::string& out, const Typed& typed) {
     out += ']';
 }
 
-void AppendNumberOrNull(std::string& out, bool given, float value) {
+void NumberOrNull(JsonObject& object, std::string_view name, bool given, float value) {
     if (given) {
-        AppendJsonNumber(out, value);
+        object.Number(name, value);
     } else {
-        out += "null";
+        object.Null(name);
     }
 }
 
-// The members a row of a table and a batch record share, after the opening brace.
-void AppendJsonResult(std::string& out, const Typed& typed) {
+// The members a row of a table and a batch record share, last in the object, and its end.
+void CloseWithResult(JsonObject& object, const Typed& typed) {
     if (typed.verdict == Verdict::Ok) {
-        out += ", ";
-        AppendJsonKey(out, "imax_ft");
-        AppendImaxArray(out, typed);
+        AppendImaxArray(object.Member("imax_ft"), typed);
     } else {
-        out += ", ";
-        AppendJsonKey(out, "error");
-        AppendJsonString(out, VerdictText(typed.verdict));
+        object.String("error", VerdictText(typed.verdict));
     }
-    out += '}';
+    object.Close();
 }
 
 std::string WriteJson(const Records& in) {
     const Record& first = in.rows.front();
-    std::string out = "{\n  ";
-    AppendJsonKey(out, "length_text");
-    AppendJsonString(out, first.lengthText);
-    out += ",\n  ";
-    AppendJsonKey(out, "length_ft");
-    AppendNumberOrNull(out, first.result.accepted, first.result.length);
-    out += ",\n  ";
-    AppendJsonKey(out, "line");
-    AppendJsonString(out, bandmap::LineWord(first.line));
-    out += ",\n  ";
-    AppendJsonKey(out, "rows");
-    out += '[';
+    std::string out;
+    JsonObject table(out, {"{\n  ", ",\n  ", "\n}\n"});
+    table.String("length_text", first.lengthText);
+    NumberOrNull(table, "length_ft", first.result.accepted, first.result.length);
+    table.String("line", LineWord(first.line));
+    table.Member("rows") += '[';
     for (std::size_t r = 0; r < in.rows.size(); ++r) {
         const Record& row = in.rows[r];
-        out += r == 0 ? "\n    {" : ",\n    {";
+        out += r == 0 ? "\n    " : ",\n    ";
+        JsonObject record(out);
         if (in.withBands) {
-            AppendJsonKey(out, "band");
-            AppendJsonString(out, row.band);
-            out += ", ";
+            record.String("band", row.band);
         }
-        AppendJsonKey(out, "frequency_text");
-        AppendJsonString(out, row.frequencyText);
-        out += ", ";
-        AppendJsonKey(out, "frequency_mhz");
-        AppendNumberOrNull(out, row.result.scanned, row.result.frequency);
-        AppendJsonResult(out, row.result);
+        record.String("frequency_text", row.frequencyText);
+        NumberOrNull(record, "frequency_mhz", row.result.scanned, row.result.frequency);
+        CloseWithResult(record, row.result);
     }
-    out += "\n  ]\n}\n";
+    out += "\n  ]";
+    table.Close();
     return out;
 }
 
@@ -147,7 +134,7 @@ void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
         AppendShortest(out, record.result.length);
     }
     out += ',';
-    out += bandmap::LineWord(record.line);
+    out += LineWord(record.line);
     const bool ok = record.result.verdict == Verdict::Ok;
     for (std::size_t i = 0; i < kPositions; ++i) {
         out += ',';
@@ -161,22 +148,13 @@ void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
 }
 
 void AppendJsonRecord(std::string& out, const Record& record) {
-    out += '{';
-    AppendJsonKey(out, "frequency_text");
-    AppendJsonString(out, record.frequencyText);
-    out += ", ";
-    AppendJsonKey(out, "frequency_mhz");
-    AppendNumberOrNull(out, record.result.scanned, record.result.frequency);
-    out += ", ";
-    AppendJsonKey(out, "length_text");
-    AppendJsonString(out, record.lengthText);
-    out += ", ";
-    AppendJsonKey(out, "length_ft");
-    AppendNumberOrNull(out, record.result.accepted, record.result.length);
-    out += ", ";
-    AppendJsonKey(out, "line");
-    AppendJsonString(out, bandmap::LineWord(record.line));
-    AppendJsonResult(out, record.result);
+    JsonObject object(out);
+    object.String("frequency_text", record.frequencyText);
+    NumberOrNull(object, "frequency_mhz", record.result.scanned, record.result.frequency);
+    object.String("length_text", record.lengthText);
+    NumberOrNull(object, "length_ft", record.result.accepted, record.result.length);
+    object.String("line", LineWord(record.line));
+    CloseWithResult(object, record.result);
     out += '\n';
 }
 
@@ -201,4 +179,4 @@ std::string WriteRecords(const Records& records) {
     return WriteText(records);
 }
 
-} // namespace pelk::cli
+} // namespace pelk::report

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The band map's tables: CSV and JSON parsed back and checked against the survey they came
 // from, every figure with its unit in its name, in feet and in metres; the text for people.
-#include "cli/bandmap_tables.h"
+#include "report/bandmap_tables.h"
 
 #include "tests/common/readers.h"
 
@@ -10,7 +10,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace pelk::cli {
+namespace pelk::report {
 using namespace bandmap;
 namespace {
 
@@ -162,4 +162,4 @@ TEST(BandMapText, SaysSoWhenNoRunReachesTheMargin) {
 }
 
 } // namespace
-} // namespace pelk::cli
+} // namespace pelk::report

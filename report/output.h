@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// How pelk-cli ends and what it says on the way: exit codes, the one wording of each kind of
-// message on standard error, and writing to standard output with every failure reported.
+// How pelk-cli (and its batch mode on the page's module) ends and what it says on the way: exit
+// codes, the one wording of each kind of message on standard error, and writing to standard output
+// with every failure reported.
 
 #include <string_view>
 
-namespace pelk::cli {
+namespace pelk::report {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitRefused = 1; // an input refused, a file or the output that failed
@@ -27,4 +28,4 @@ int WriteOutAndExit(std::string_view text);
 // pelk-cli --help)"; returns kExitUsage.
 int BadValue(std::string_view what, std::string_view text, std::string_view reason);
 
-} // namespace pelk::cli
+} // namespace pelk::report
