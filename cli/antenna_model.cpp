@@ -146,7 +146,8 @@ bool ModelAt(const antenna::Dipole& dipole, std::span<const double> mhz,
             sweeps.push_back({f, 0.0, 1});
         }
     } else {
-        const antenna::FrequencySweep whole = antenna::SweepFor(distinct.front(), distinct.back(), dipole.lengthFeet);
+        const antenna::FrequencySweep whole =
+            antenna::SweepFor(distinct.front(), distinct.back(), dipole.lengthFeet);
         for (std::size_t first = 0; first < whole.count; first += kPiece) {
             const std::size_t count = std::min(kPiece, whole.count - first);
             sweeps.push_back({whole.At(first), whole.stepMhz, count});

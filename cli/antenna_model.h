@@ -8,8 +8,8 @@
 #include "antenna/feedline.h"
 #include "antenna/impedance_curve.h"
 #include "bandmap/bandplan.h"
-#include "report/typed.h"
 #include "cli/options.h"
+#include "report/typed.h"
 
 #include <array>
 #include <span>
@@ -50,8 +50,7 @@ std::array<float, 8> ModelImax(double mhz, double lineConstant, std::complex<dou
 
 // With --model nec: each row's positions replaced by the model's (rows without a result are
 // left as they are). The rows share one length and line.
-bool ModelPositions(const Options& options, calc::LineType line, std::span<report::Typed* const> rows,
-                    int& exitCode);
-
+bool ModelPositions(const Options& options, calc::LineType line,
+                    std::span<report::Typed* const> rows, int& exitCode);
 
 } // namespace pelk::cli

@@ -24,7 +24,8 @@ void Check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (const pelk::antenna::FrequencySweep& asked :
-         {pelk::antenna::FrequencySweep{14.0, 0.25, 2}, pelk::antenna::FrequencySweep{7.0, 0.0, 1}}) {
+         {pelk::antenna::FrequencySweep{14.0, 0.25, 2},
+          pelk::antenna::FrequencySweep{7.0, 0.0, 1}}) {
         std::vector<pelk::antenna::FeedPoint> points{{1.0, {2.0, 3.0}}};
         std::string reason;
         if (pelk::antenna::ReadFeedPoints(text, asked, points, reason)) {
