@@ -182,7 +182,8 @@ std::vector<Stretch> PerPixel(const Profile& profile, double margin, const View&
     return stretches;
 }
 
-void Strip(Svg& svg, const std::vector<Stretch>& stretches, const View& view, double y) {
+void Strip(Svg& svg, const std::vector<Stretch>& stretches, const View& view, double y,
+           double height = kRowHeight) {
     for (const Stretch& s : stretches) {
         const double x0 = view.X(s.from);
         const double x1 = view.X(s.to);
@@ -192,20 +193,70 @@ void Strip(Svg& svg, const std::vector<Stretch>& stretches, const View& view, do
             continue;
         }
         svg.Empty("rect", {"class", ClassName(s.kind), "x", Num(std::min(x0, x1 - width / 2)), "y",
-                           Num(y), "width", Num(width), "height", Num(kRowHeight), "fill",
+                           Num(y), "width", Num(width), "height", Num(height), "fill",
                            FillOf(s.kind), "fill-opacity", OpacityOf(s.kind)});
     }
 }
 
 // Draws one profile's strip; true when it had to go per pixel.
-bool ProfileStrip(Svg& svg, const Profile& profile, double margin, const View& view, double y) {
+bool ProfileStrip(Svg& svg, const Profile& profile, double margin, const View& view, double y,
+                  double height = kRowHeight) {
     std::vector<Stretch> stretches = Stretches(profile, margin);
     const bool coarse = stretches.size() > kMostStretches;
     if (coarse) {
         stretches = PerPixel(profile, margin, view);
     }
-    Strip(svg, stretches, view, y);
+    Strip(svg, stretches, view, y, height);
     return coarse;
+}
+
+// The tuner end's impedance along the runs, per pixel the greatest |Z| over the band and
+// the tolerance, in five steps of a logarithmic scale (or, with a tuner's range, whether it
+// stays within it).
+struct ZStep {
+    double below; // ohms
+    const char* fill;
+    const char* words;
+};
+constexpr std::array<ZStep, 5> kZSteps{{{50.0, "#0072b2", "below 50"},
+                                        {200.0, "#56b4e9", "50 to 200"},
+                                        {1000.0, "#cccccc", "200 to 1000"},
+                                        {3000.0, "#cc79a7", "1000 to 3000"},
+                                        {INFINITY, "#7a0043", "3000 and above"}}};
+
+void TunerStrip(Svg& svg, const ModelSweep& sweep, const ModelInput& model, const View& view,
+                double y, double height) {
+    const double pixels = kRight - kLeft;
+    std::size_t previous = kZSteps.size();
+    double start = kLeft;
+    auto flush = [&](double x) {
+        if (previous < kZSteps.size() && x > start) {
+            const bool tuner = model.tunerRange;
+            const char* fill =
+                tuner ? (previous == 0 ? "#009e73" : "#d55e00") : kZSteps[previous].fill;
+            svg.Empty("rect", {"class", "tuner-z", "x", Num(start), "y", Num(y), "width",
+                               Num(x - start), "height", Num(height), "fill", fill});
+        }
+    };
+    for (double px = 0; px < pixels; px += 1.0) {
+        const double run = view.from + (view.to - view.from) * (px + 0.5) / pixels;
+        const TunerEnd end = TunerEndOf(sweep, run);
+        std::size_t step = 0;
+        if (model.tunerRange) {
+            step = end.Within(model.tunerLow, model.tunerHigh) ? 0 : 1;
+        } else {
+            const double z = std::abs(end.greatest.ohms);
+            while (step + 1 < kZSteps.size() && !(z < kZSteps[step].below)) {
+                ++step;
+            }
+        }
+        if (step != previous) {
+            flush(kLeft + px);
+            previous = step;
+            start = kLeft + px;
+        }
+    }
+    flush(kRight);
 }
 
 std::string BandLabel(const MapBand& band) {
@@ -396,8 +447,13 @@ std::string SurveySvg(const Survey& survey, bool metres) {
         view = {metres, view.from - 0.5, view.from + 0.5};
     }
 
+    const bool nec = input.model == Model::Nec;
+    // With the model each band's row also holds the tuner-end impedance and, where the two
+    // part, the rule's strip.
+    const double pitch = nec ? kRowPitch + 16 : kRowPitch;
+    const double rowsTop = kRowsTop + 16; // below the model's line
     const auto bandRows = static_cast<double>(survey.bands.size());
-    const double combinedY = kRowsTop + bandRows * kRowPitch + 6;
+    const double combinedY = rowsTop + bandRows * pitch + 6;
     const double suggestY = combinedY + kRowPitch;
     const double labelY = suggestY + kRowHeight + 14;
     constexpr double kLabelPitch = 14; // two rows of labels, so that more of them fit
@@ -454,7 +510,7 @@ std::string SurveySvg(const Survey& survey, bool metres) {
     bool coarse = false;
     for (std::size_t i = 0; i < survey.bands.size(); ++i) {
         const BandFinding& band = survey.bands[i];
-        const double y = kRowsTop + static_cast<double>(i) * kRowPitch;
+        const double y = rowsTop + static_cast<double>(i) * pitch;
         body.Open("g", {"class", "band", "data-band", BandLabel(band.band)});
         // A range of its own is named by its frequencies, which take more room.
         body.Label(kLeft - 10, y + 10, BandLabel(band.band),
@@ -466,6 +522,16 @@ std::string SurveySvg(const Survey& survey, bool metres) {
                             Num(kRight - kLeft), "height", Num(kRowHeight), "fill", "#f4f4f4"});
         if (i < s.bands.size()) {
             coarse = ProfileStrip(body, s.bands[i], input.margin, view, y) || coarse;
+        }
+        if (nec && band.model) {
+            TunerStrip(body, band.model->sweep, input.antenna, view, y + kRowHeight + 2, 6);
+            if (band.Disagree() && i < survey.ruleSuggestions.bands.size()) {
+                body.Label(kLeft - 10, y + kRowHeight + 15, "rule",
+                           {"class", "rule-label", "text-anchor", "end", "font-size", "9"});
+                coarse = ProfileStrip(body, survey.ruleSuggestions.bands[i], input.margin, view,
+                                      y + kRowHeight + 9, 6) ||
+                         coarse;
+            }
         }
         body.Label(kVerdictX, y + 15, VerdictLabel(band),
                    {"class", "run-verdict", "font-size", "12", "fill",
@@ -547,19 +613,19 @@ std::string SurveySvg(const Survey& survey, bool metres) {
     if (input.runFeet >= view.from && input.runFeet <= view.to) {
         const double x = view.X(input.runFeet);
         body.Open("g", {"class", "run-marker"});
-        body.Empty("line", {"class", "run", "x1", Num(x), "y1", Num(kRowsTop - 12), "x2", Num(x),
+        body.Empty("line", {"class", "run", "x1", Num(x), "y1", Num(rowsTop - 12), "x2", Num(x),
                             "y2", Num(combinedY + kRowHeight + 4), "stroke", "black",
                             "stroke-width", "1.5", "stroke-dasharray", "6 3"});
-        body.Label(x, kRowsTop - 16, "RUN " + view.Length(input.runFeet),
+        body.Label(x, rowsTop - 16, "RUN " + view.Length(input.runFeet),
                    {"class", "run-label", "text-anchor", "middle", "font-size", "12"});
         body.Close("g");
     }
-    body.Label(kVerdictX, kRowsTop - 16, "RUN on each band",
+    body.Label(kVerdictX, rowsTop - 16, "RUN on each band",
                {"class", "run-verdict-head", "font-size", "12", "font-weight", "bold"});
 
     const double notesY = axisY + 62;
     const double legendY = notesY + static_cast<double>(notes.size()) * 18 + 14;
-    const double height = legendY + 3 * 20 + 6;
+    const double height = legendY + 3 * 20 + 6 + (nec ? 2 * 20 : 0);
 
     Svg svg;
     svg.Open("svg", {"xmlns", "http://www.w3.org/2000/svg", "width", Num(kWidth), "height",
@@ -586,6 +652,8 @@ std::string SurveySvg(const Survey& survey, bool metres) {
               "Rule of thumb, not a measurement: clear means at least " +
                   ShortestText(input.margin) + " of a line wavelength (wl) from every maximum.",
               {"class", "subtitle", "font-size", "12"});
+    svg.Label(kLeft - 130, 82, ModelText(input, Units{metres}),
+              {"class", "model", "font-size", "12"});
     svg.Raw(body.Take());
     Axis(svg, view, axisY);
     for (std::size_t i = 0; i < notes.size(); ++i) {
@@ -593,6 +661,39 @@ std::string SurveySvg(const Survey& survey, bool metres) {
                   {"class", "note", "font-size", "12"});
     }
     Legend(svg, input.margin, legendY);
+    if (nec) {
+        // The thin strips under each band.
+        const double y = legendY + 3 * 20;
+        svg.Open("g", {"class", "legend-model", "font-size", "12"});
+        double x = kLeft - 130;
+        if (input.antenna.tunerRange) {
+            svg.Label(x, y, "tuner end (thin strip):");
+            x += 150;
+            const std::pair<const char*, std::string> items[] = {
+                {"#009e73", "within " + ShortestText(input.antenna.tunerLow) + " to " +
+                                ShortestText(input.antenna.tunerHigh) + " ohm on the whole band"},
+                {"#d55e00", "outside it somewhere in the band"}};
+            for (const auto& [fill, words] : items) {
+                svg.Empty("rect", {"x", Num(x), "y", Num(y - 8), "width", "24", "height", "6",
+                                   "fill", fill});
+                svg.Label(x + 30, y, words);
+                x += 360;
+            }
+        } else {
+            svg.Label(x, y, "greatest |Z| at the tuner end (thin strip), ohm:");
+            x += 300;
+            for (const ZStep& step : kZSteps) {
+                svg.Empty("rect", {"x", Num(x), "y", Num(y - 8), "width", "24", "height", "6",
+                                   "fill", step.fill});
+                svg.Label(x + 30, y, step.words);
+                x += 30 + 7.0 * static_cast<double>(std::string_view(step.words).size()) + 16;
+            }
+        }
+        svg.Label(kLeft - 130, y + 20,
+                  "rule: the rule of thumb's strip, drawn under the bands where its verdict "
+                  "differs from the model's.");
+        svg.Close("g");
+    }
     svg.Close("svg");
     return svg.Take();
 }
