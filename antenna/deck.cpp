@@ -45,7 +45,10 @@ std::string WriteDeck(const Dipole& dipole, const FrequencySweep& sweep, int ref
     const double endY = half + leg * std::cos(droop);
     const double endZ = height - leg * std::sin(droop);
 
-    std::string deck = "CM " + DescribeDipole(dipole) + "\nCE\n";
+    // The engine reads a comment card to a fixed width and takes what is beyond it for a card
+    // of its own: one short line.
+    std::string deck =
+        "CM Pelk: a centre-fed dipole of " + Fixed(dipole.lengthFeet, 1) + " ft\nCE\n";
     WireCard(deck, 1, 1, -half, height, half, height, radius); // the source segment
     WireCard(deck, 2, s.legSegments, half, height, endY, endZ, radius);
     WireCard(deck, 3, s.legSegments, -half, height, -endY, endZ, radius);

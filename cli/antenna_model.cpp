@@ -185,7 +185,7 @@ std::array<float, 8> ModelImax(double mhz, double lineConstant, std::complex<dou
 }
 
 bool ModelPositions(const Options& options, calc::LineType line,
-                    std::span<report::Typed* const> rows, int& exitCode) {
+                    std::span<report::Typed* const> rows, int& exitCode, std::string* head) {
     std::vector<report::Typed*> ok;
     std::vector<double> mhz;
     for (report::Typed* row : rows) {
@@ -206,11 +206,24 @@ bool ModelPositions(const Options& options, calc::LineType line,
     if (!ModelAt(choice.dipole, mhz, ohms, exitCode)) {
         return false;
     }
+    if (head != nullptr) {
+        *head = ModelHead(choice);
+    }
     const double constant = ladder ? calc::kLadderLineConstant : calc::kTwinleadConstant;
     for (std::size_t i = 0; i < ok.size(); ++i) {
         ok[i]->working.imax = ModelImax(mhz[i], constant, ohms[i], choice.feedLine.z0);
     }
     return true;
+}
+
+std::string ModelHead(const AntennaChoice& choice) {
+    std::string head = "Model: NEC-2 (nec2c), " + antenna::DescribeDipole(choice.dipole) +
+                       "; line " + antenna::Short(choice.feedLine.z0) + " ohm, ";
+    head += choice.feedLine.lossDb > 0.0
+                ? antenna::Short(choice.feedLine.lossDb) + " dB per 100 ft at " +
+                      antenna::Short(choice.feedLine.lossMhz) + " MHz"
+                : std::string("lossless");
+    return head + ".";
 }
 
 } // namespace pelk::cli

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace pelk::cli {
@@ -51,6 +52,10 @@ std::array<float, 8> ModelImax(double mhz, double lineConstant, std::complex<dou
 // With --model nec: each row's positions replaced by the model's (rows without a result are
 // left as they are). The rows share one length and line.
 bool ModelPositions(const Options& options, calc::LineType line,
-                    std::span<report::Typed* const> rows, int& exitCode);
+                    std::span<report::Typed* const> rows, int& exitCode,
+                    std::string* head = nullptr);
+// A table's head line for the model: "Model: NEC-2 (nec2c), 135.0 ft dipole (flat top), ...;
+// line 450 ohm, lossless."
+std::string ModelHead(const AntennaChoice& choice);
 
 } // namespace pelk::cli

@@ -30,10 +30,17 @@ int RunRows(const Options& options, const Chosen& chosen, report::Records& recor
         results.push_back(&row.result);
     }
     int exitCode = report::kExitOk;
-    if (chosen.nec && !ModelPositions(options, chosen.line, results, exitCode)) {
+    std::string head;
+    if (chosen.nec && !ModelPositions(options, chosen.line, results, exitCode, &head)) {
         return exitCode;
     }
-    if (!report::WriteOut(report::WriteRecords(records))) {
+    // The text table names the model that gave its positions.
+    if (!head.empty() && records.format == report::OutputFormat::Text) {
+        head += "\n";
+    } else {
+        head.clear();
+    }
+    if (!report::WriteOut(head + report::WriteRecords(records))) {
         return report::kExitRefused;
     }
     if (!refusal.empty()) {

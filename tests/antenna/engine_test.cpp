@@ -239,6 +239,36 @@ TEST(Engine, InterpolationKeepsItsBoundAgainstARunEightTimesDenser) {
     }
 }
 
+TEST(Engine, RunsEveryShapeOfAntenna) {
+    // Each of the antenna's options makes a deck the engine runs to the end.
+    struct Row {
+        const char* name;
+        double apex;
+        const char* ground;
+        const char* wire;
+    };
+    const Row rows[] = {
+        {"flat top over average ground", 180.0, "average", "14"},
+        {"inverted V over good ground", 120.0, "good", "12"},
+        {"steep V over sea water", 90.0, "sea", "2mm"},
+        {"over perfect ground", 180.0, "perfect", "10"},
+        {"over typed ground", 150.0, "15,0.01", "0.1in"},
+        {"in free space", 100.0, "free", "20"},
+    };
+    for (const Row& row : rows) {
+        Dipole dipole = OverAverageGround(135.0);
+        dipole.apexDegrees = row.apex;
+        std::string reason;
+        ASSERT_TRUE(ParseGround(row.ground, dipole.ground, reason)) << row.name;
+        ASSERT_TRUE(ParseWire(row.wire, dipole.wire, reason)) << row.name;
+        const std::vector<FeedPoint> z = Model(dipole, SweepFor(7.0, 7.3, 135.0));
+        ASSERT_EQ(z.size(), 3u) << row.name;
+        for (const FeedPoint& p : z) {
+            EXPECT_GT(p.ohms.real(), 0.0) << row.name;
+        }
+    }
+}
+
 // Stand-ins for the engine, each failing one way.
 class FakeEngines : public ::testing::Test {
 protected:
