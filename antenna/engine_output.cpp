@@ -132,7 +132,10 @@ bool ReadFeedPoints(std::string_view output, const FrequencySweep& asked,
                 return fail("a feed-point impedance that is not a number");
             }
             if (!(r >= 0.0)) {
-                return fail("a negative feed-point resistance");
+                // The engine's real ground fails so for wire that comes close to it (an
+                // inverted V's ends a few feet up): no figure, and a hint.
+                return fail("a negative feed-point resistance at " + Short(mhz) +
+                            " MHz (as the engine gives for wire close to a real ground)");
             }
             std::string_view next;
             if (lines.Next(next) && !Trim(next).empty()) {

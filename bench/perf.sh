@@ -14,7 +14,8 @@
 # rate the best of five runs, all in this one run; the form's figures the best of five
 # repetitions, its keystrokes beside the same keystrokes in a plain line edit; start-up the
 # medians over the pairs and the median of the per-pair ratios; the band map's suggestions
-# the best of five whole pelk-cli runs (bench/bandmap/suggest_time.sh).
+# the best of five whole pelk-cli runs (bench/bandmap/suggest_time.sh), the model's (nec2c)
+# beside the rule's.
 # The web rows: bench/web/page_bench.mjs on the page scripts/web.sh builds, in headless Chromium.
 # Timings swing from run to run on a shared machine: compare tables made the same way.
 set -euo pipefail
@@ -146,6 +147,9 @@ bandmap = dict(line.rstrip("\n").split("\t") for line in open(os.path.join(work,
 whole, spot = float(bandmap["whole_ms"]), float(bandmap["spot_ms"])
 rows.append(("band map --suggest 0-1000 ft, Region 2, 3 % (ms)", f"{whole:.1f}", f"{spot:.1f}",
              f"{whole / spot:.2f} x spot", "< 250 ms"))
+nec, rule = float(bandmap["nec_ms"]), float(bandmap["rule_ms"])
+rows.append(("band map --suggest 0-400 ft, Region 2, --model nec vs rule (ms)", f"{nec:.1f}",
+             f"{rule:.1f}", f"{nec / rule:.1f} x rule", "< 1000 ms"))
 
 web = {}
 for line in open(os.path.join(work, "web.tsv")):
