@@ -176,8 +176,11 @@ std::string CannotModel(const Dipole& dipole, double topMhz) {
     return "";
 }
 
-std::string DescribeDipole(const Dipole& dipole) {
-    std::string text = Fixed(dipole.lengthFeet, 1) + " ft dipole";
+std::string DescribeDipole(const Dipole& dipole, bool metres) {
+    const auto length = [metres](double feet) {
+        return metres ? Fixed(feet * kMetresPerFoot, 2) + " m" : Fixed(feet, 1) + " ft";
+    };
+    std::string text = length(dipole.lengthFeet) + " dipole";
     text += dipole.apexDegrees >= 180.0
                 ? std::string(" (flat top)")
                 : " (inverted V, apex " + Short(dipole.apexDegrees) + " degrees)";
@@ -185,7 +188,7 @@ std::string DescribeDipole(const Dipole& dipole) {
     if (dipole.ground.kind == GroundKind::Free) {
         text += ", in free space";
     } else {
-        text += ", " + Fixed(dipole.heightFeet, 1) + " ft over " + DescribeGround(dipole.ground);
+        text += ", " + length(dipole.heightFeet) + " over " + DescribeGround(dipole.ground);
     }
     return text;
 }

@@ -78,7 +78,8 @@ struct Dipole {
 // of 60 to 180 degrees, a wire too thick for its segments.)
 std::string CannotModel(const Dipole& dipole, double topMhz);
 
-// "135.0 ft dipole (flat top), #14 AWG copper, 50.0 ft over average ground (...)".
-std::string DescribeDipole(const Dipole& dipole);
+// "135.0 ft dipole (flat top), #14 AWG copper, 50.0 ft over average ground (...)"; with
+// `metres` the length and the height in metres to two decimals ("41.15 m dipole ...").
+std::string DescribeDipole(const Dipole& dipole, bool metres = false);
 
 } // namespace pelk::antenna

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bandmap/bandmap.h"
 
-#include <array>
-#include <charconv>
+#include "calc/decimal.h"
+
 #include <cmath>
 
 namespace pelk::bandmap {
@@ -23,13 +23,7 @@ std::string BandLabel(const Band& band) {
 }
 
 std::string Fixed(double value, int decimals) {
-    std::array<char, 400> buffer{}; // room for any double in fixed notation
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                         std::chars_format::fixed, decimals);
-    if (ec != std::errc()) {
-        return std::isnan(value) ? "nan" : "inf";
-    }
-    std::string text(buffer.data(), end);
+    std::string text = calc::FixedText(value, decimals);
     if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) {
         text.erase(0, 1); // a value that rounds to zero shows as zero
     }
@@ -37,9 +31,7 @@ std::string Fixed(double value, int decimals) {
 }
 
 std::string Shortest(double value) {
-    std::array<char, 64> buffer{};
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return ec == std::errc() ? std::string(buffer.data(), end) : Fixed(value, 6);
+    return calc::ShortestText(value);
 }
 
 } // namespace pelk::bandmap

@@ -44,8 +44,10 @@ inline constexpr std::array<Band, 10> kBands{{{"160", "1.900", 1.900f},
 std::string BandLabel(const Band& band);
 
 inline constexpr double kDefaultMargin = 1.0 / 16.0;
-// Runs and range ends beyond this are refused: it bounds the work of a suggestion, and
-// beyond it a 32-bit position no longer holds the tenth of a foot the tables print.
+// Runs and range ends beyond this are refused: beyond it a 32-bit position no longer holds
+// the tenth of a foot the tables print. It does not bound a suggestion's work, which grows
+// with the range, the bands and their frequencies: the survey's work budget does
+// (survey.h).
 inline constexpr double kLongestRunFeet = 100000.0;
 // The default --range is RUN minus and plus this, never below 0.
 inline constexpr double kDefaultRangeFeet = 50.0;

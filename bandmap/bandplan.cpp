@@ -240,14 +240,22 @@ bool ParseBands(std::string_view text, Region region, std::vector<MapBand>& band
         }
         start = comma + 1;
     }
+    // A band given twice, however written ("40", "40:7-7.3", "7-7.3" in Region 2), is one
+    // row: the same frequencies keep the first of them by name (a whole band before a part
+    // of it, a named band before a bare range).
     std::stable_sort(chosen.begin(), chosen.end(), [](const MapBand& a, const MapBand& b) {
-        return a.range.fromMhz != b.range.fromMhz ? a.range.fromMhz < b.range.fromMhz
-                                                  : a.range.toMhz < b.range.toMhz;
+        if (a.range.fromMhz != b.range.fromMhz) {
+            return a.range.fromMhz < b.range.fromMhz;
+        }
+        if (a.range.toMhz != b.range.toMhz) {
+            return a.range.toMhz < b.range.toMhz;
+        }
+        return a.kind < b.kind;
     });
     chosen.erase(std::unique(chosen.begin(), chosen.end(),
                              [](const MapBand& a, const MapBand& b) {
                                  return a.range.fromMhz == b.range.fromMhz &&
-                                        a.range.toMhz == b.range.toMhz && a.name == b.name;
+                                        a.range.toMhz == b.range.toMhz;
                              }),
                  chosen.end());
     bands = std::move(chosen);

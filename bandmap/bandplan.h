@@ -65,10 +65,10 @@ struct MapBand {
 std::vector<MapBand> DefaultBands(Region region);
 
 // Reads a band list (comma-separated items as above). The bands come out lowest frequency
-// first, without exact repeats. On failure `reason` says what is wrong with which item and
-// `bands` is untouched. A segment or frequency given with a band name must lie inside that
-// band's allocation in the region; a range must run upwards; every frequency must be a
-// finite number above 0.
+// first, a band given twice (the same frequencies, however written) once. On failure `reason` says
+// what is wrong with which item and `bands` is untouched. A segment or frequency given with a band
+// name must lie inside that band's allocation in the region; a range must run upwards; every
+// frequency must be a finite number above 0.
 bool ParseBands(std::string_view text, Region region, std::vector<MapBand>& bands,
                 std::string& reason);
 

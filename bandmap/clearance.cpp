@@ -130,10 +130,36 @@ double Tent(double a, double pLow, double b, double pHigh, std::int64_t j, doubl
 }
 
 void Append(Profile& profile, double run, double wavelengths) {
-    if (!profile.points.empty() && !(run > profile.points.back().run)) {
+    auto& points = profile.points;
+    if (!points.empty() && !(run > points.back().run)) {
         return; // the same run again: the profile is continuous, the value is the same
     }
-    profile.points.push_back({run, wavelengths});
+    // A stretch at 0 needs only its ends: a point between two zeros is moved on, so that the
+    // least of many bands, mostly 0 at high frequencies, keeps no point for every maximum.
+    const std::size_t n = points.size();
+    if (wavelengths == 0.0 && n >= 2 && points[n - 1].wavelengths == 0.0 &&
+        points[n - 2].wavelengths == 0.0) {
+        points[n - 1].run = run;
+        return;
+    }
+    points.push_back({run, wavelengths});
+}
+
+// A piece whose position range spans a quarter wavelength at the first run: some maximum
+// lies in it at every run (the range only widens with the run, b >= a).
+bool WholePiece(const Piece& piece, double from) {
+    return piece.high.Position(from) - piece.low.Position(from) >= 0.25;
+}
+
+// The grid points PieceProfile walks over: one a maximum the tuner end's lowest position
+// passes from `from` to `to`.
+std::uint64_t PieceWork(const Piece& piece, double from, double to) {
+    if (WholePiece(piece, from)) {
+        return 1;
+    }
+    const std::int64_t first = GridFloor(4.0 * piece.low.Position(from)) - 1;
+    const std::int64_t last = GridFloor(4.0 * piece.low.Position(to));
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(0, last - first + 1));
 }
 
 Profile PieceProfile(const Piece& piece, double from, double to) {
@@ -142,9 +168,7 @@ Profile PieceProfile(const Piece& piece, double from, double to) {
     const double pLow = piece.low.loopFraction;
     const double pHigh = piece.high.loopFraction;
     Profile profile;
-    // The position range only widens with the run (b >= a): when it spans a quarter
-    // wavelength at the first run, a maximum lies in it at every run.
-    if (piece.high.Position(from) - piece.low.Position(from) >= 0.25) {
+    if (WholePiece(piece, from)) {
         Append(profile, from, 0.0);
         Append(profile, to, 0.0);
         return profile;
@@ -302,7 +326,23 @@ double Profile::At(double run) const {
     return p.wavelengths + (q.wavelengths - p.wavelengths) * (run - p.run) / (q.run - p.run);
 }
 
+std::uint64_t ProfileWork(const BandSweep& sweep, double from, double to) {
+    std::uint64_t work = 0;
+    for (const Piece& piece : sweep.Pieces()) {
+        if (WholePiece(piece, from)) {
+            return 1; // the band is at some maximum at every run: nothing else to walk
+        }
+        work += PieceWork(piece, from, to);
+    }
+    return work;
+}
+
 Profile ProfileOf(const BandSweep& sweep, double from, double to) {
+    for (const Piece& piece : sweep.Pieces()) {
+        if (WholePiece(piece, from)) {
+            return PieceProfile(piece, from, to);
+        }
+    }
     Profile profile;
     for (const Piece& piece : sweep.Pieces()) {
         Profile one = PieceProfile(piece, from, to);
@@ -318,30 +358,45 @@ Profile Lowest(const Profile& a, const Profile& b) {
     if (b.points.empty()) {
         return a;
     }
-    std::vector<double> runs;
-    runs.reserve(a.points.size() + b.points.size());
-    for (const ProfilePoint& p : a.points) {
-        runs.push_back(p.run);
-    }
-    const auto middle = static_cast<std::ptrdiff_t>(runs.size());
-    for (const ProfilePoint& p : b.points) {
-        runs.push_back(p.run);
-    }
-    std::inplace_merge(runs.begin(), runs.begin() + middle, runs.end());
-    runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
-
+    // The least of two piecewise-linear profiles has a vertex only at a vertex of the one
+    // that is lower there, or where they cross: a vertex of the higher one lies on a straight
+    // stretch of the lower and is left out, so that the least of many bands keeps only its
+    // own shape and not every band's points.
+    const auto& pa = a.points;
+    const auto& pb = b.points;
     Walker walkA(a);
     Walker walkB(b);
     Profile lowest;
-    lowest.points.reserve(runs.size());
+    lowest.points.reserve(std::max(pa.size(), pb.size()));
+    std::size_t ia = 0;
+    std::size_t ib = 0;
+    bool first = true;
     double previousRun = 0.0;
     double previousA = 0.0;
     double previousB = 0.0;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const double run = runs[i];
+    while (ia < pa.size() || ib < pb.size()) {
+        double run = 0.0;
+        bool ofA = false;
+        bool ofB = false;
+        if (ib == pb.size() || (ia < pa.size() && pa[ia].run <= pb[ib].run)) {
+            run = pa[ia].run;
+            ofA = true;
+        } else {
+            run = pb[ib].run;
+            ofB = true;
+        }
+        if (ofA && ib < pb.size() && pb[ib].run == run) {
+            ofB = true;
+        }
+        if (ofA) {
+            ++ia;
+        }
+        if (ofB) {
+            ++ib;
+        }
         const double va = walkA.At(run);
         const double vb = walkB.At(run);
-        if (i > 0) {
+        if (!first) {
             const double d0 = previousA - previousB;
             const double d1 = va - vb;
             if ((d0 < 0.0 && d1 > 0.0) || (d0 > 0.0 && d1 < 0.0)) {
@@ -352,7 +407,11 @@ Profile Lowest(const Profile& a, const Profile& b) {
                 }
             }
         }
-        Append(lowest, run, std::min(va, vb));
+        const bool last = ia == pa.size() && ib == pb.size();
+        if (first || last || (ofA && va <= vb) || (ofB && vb <= va)) {
+            Append(lowest, run, std::min(va, vb));
+        }
+        first = false;
         previousRun = run;
         previousA = va;
         previousB = vb;
@@ -360,28 +419,73 @@ Profile Lowest(const Profile& a, const Profile& b) {
     return lowest;
 }
 
-Suggestions Suggest(std::span<const BandSweep> sweeps, double margin, double from, double to,
-                    double run, std::size_t bestCount) {
-    std::vector<Profile> profiles;
-    profiles.reserve(sweeps.size());
-    for (const BandSweep& sweep : sweeps) {
-        profiles.push_back(ProfileOf(sweep, from, to));
+namespace {
+
+// The rule's bands: one sweep each.
+class RuleBands final : public SuggestionBands {
+public:
+    RuleBands(std::span<const BandSweep> sweeps, double from, double to)
+        : m_sweeps(sweeps), m_from(from), m_to(to) {}
+    std::size_t Count() const override { return m_sweeps.size(); }
+    std::uint64_t Work(std::size_t band) const override {
+        return ProfileWork(m_sweeps[band], m_from, m_to);
     }
-    return SuggestFromProfiles(std::move(profiles), margin, run, bestCount);
+    Profile ProfileOf(std::size_t band) const override {
+        return bandmap::ProfileOf(m_sweeps[band], m_from, m_to);
+    }
+    double ClearanceAt(std::size_t band, double run) const override {
+        return LeastDistance(m_sweeps[band], run);
+    }
+
+private:
+    std::span<const BandSweep> m_sweeps;
+    double m_from;
+    double m_to;
+};
+
+} // namespace
+
+Suggestions Suggest(std::span<const BandSweep> sweeps, double margin, double from, double to,
+                    double run, const SuggestLimits& limits) {
+    return Suggest(RuleBands(sweeps, from, to), margin, run, limits);
 }
 
-Suggestions SuggestFromProfiles(std::vector<Profile> profiles, double margin, double run,
-                                std::size_t bestCount) {
+Suggestions Suggest(const SuggestionBands& bands, double margin, double run,
+                    const SuggestLimits& limits) {
     Suggestions s;
-    s.bands = std::move(profiles);
-    for (const Profile& band : s.bands) {
-        s.combined = s.combined.points.empty() ? band : Lowest(s.combined, band);
+    // One band's profile at a time, folded into the least of them and let go: the memory is
+    // that of one band and the least, the work that of every band's walk and one merge each.
+    for (std::size_t band = 0; band < bands.Count(); ++band) {
+        const std::uint64_t walk = bands.Work(band);
+        if (walk > limits.work - std::min(limits.work, s.work)) {
+            s.work = limits.work;
+            s.finished = false;
+            return s;
+        }
+        s.work += walk;
+        Profile one = bands.ProfileOf(band);
+        if (s.combined.points.empty()) {
+            s.combined = std::move(one);
+        } else {
+            const std::uint64_t merge = s.combined.points.size() + one.points.size();
+            if (merge > limits.work - std::min(limits.work, s.work) || merge > limits.points) {
+                s.work = limits.work;
+                s.finished = false;
+                return s;
+            }
+            s.work += merge;
+            s.combined = Lowest(s.combined, one);
+        }
+        // Once every run meets a maximum on some band, no further band changes anything.
+        if (std::all_of(s.combined.points.begin(), s.combined.points.end(),
+                        [](const ProfilePoint& p) { return p.wavelengths <= 0.0; })) {
+            break;
+        }
     }
     const auto& points = s.combined.points;
     if (points.empty()) {
         return s;
     }
-
     // The stretches where the least clearance reaches the margin, and the best run of each.
     std::optional<RunInterval> open;
     auto consider = [&](double x, double y) {
@@ -420,14 +524,25 @@ Suggestions SuggestFromProfiles(std::vector<Profile> profiles, double margin, do
     if (open) {
         s.clear.push_back(*open);
     }
+    // The nearest few each way are listed; the rest are counted.
     for (const RunInterval& interval : s.clear) {
         if (interval.Contains(run)) {
             s.around = interval;
         } else if (interval.from > run) {
-            s.longer.push_back(interval);
+            if (s.longer.size() < limits.listed) {
+                s.longer.push_back(interval);
+            } else {
+                ++s.longerNotListed;
+            }
         } else {
-            s.shorter.insert(s.shorter.begin(), interval);
+            ++s.shorterNotListed;
         }
+    }
+    const auto below = std::find_if(s.clear.rbegin(), s.clear.rend(),
+                                    [&](const RunInterval& i) { return i.to < run; });
+    for (auto i = below; i != s.clear.rend() && s.shorter.size() < limits.listed; ++i) {
+        s.shorter.push_back(*i);
+        --s.shorterNotListed;
     }
 
     // The local bests: a point no lower than the one before it and higher than the one after.
@@ -442,13 +557,13 @@ Suggestions SuggestFromProfiles(std::vector<Profile> profiles, double margin, do
     std::stable_sort(s.best.begin(), s.best.end(), [](const BestRun& a, const BestRun& b) {
         return a.wavelengths > b.wavelengths;
     });
-    if (s.best.size() > bestCount) {
-        s.best.resize(bestCount);
+    if (s.best.size() > limits.best) {
+        s.best.resize(limits.best);
     }
     for (BestRun& best : s.best) {
         const double tolerance = 1e-9 * std::max(1.0, best.wavelengths);
-        for (std::size_t b = 0; b < s.bands.size(); ++b) {
-            if (s.bands[b].At(best.run) <= best.wavelengths + tolerance) {
+        for (std::size_t b = 0; b < bands.Count(); ++b) {
+            if (bands.ClearanceAt(b, best.run) <= best.wavelengths + tolerance) {
                 best.limiting.push_back(b);
             }
         }

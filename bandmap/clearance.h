@@ -55,6 +55,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -128,8 +129,11 @@ struct Profile {
     double At(double run) const; // held level beyond the ends
 };
 // The band's clearance for every run from `from` to `to` feet (0 <= from <= to). The work
-// grows with (to - from) x the band's top frequency / its smallest line constant.
+// grows with (to - from) x the band's top frequency / its smallest line constant: it is
+// ProfileWork's count, the maxima the tuner end passes over the runs (found without walking
+// them), and the profile has at most three points for each.
 Profile ProfileOf(const BandSweep& sweep, double from, double to);
+std::uint64_t ProfileWork(const BandSweep& sweep, double from, double to);
 // The lesser of two profiles over the same stretch, crossings included.
 Profile Lowest(const Profile& a, const Profile& b);
 
@@ -150,22 +154,50 @@ struct BestRun {
     std::vector<std::size_t> limiting; // indices into the sweeps, ascending
 };
 
+// What a suggestion may do: its work, counted as the maxima walked over on every band and
+// the points merged into the least clearance, its memory, and how much it lists.
+struct SuggestLimits {
+    std::uint64_t work = std::numeric_limits<std::uint64_t>::max();
+    // The most points the two profiles of one merge may hold together, which bounds the
+    // memory: the least of many bands whose maxima drift apart gains points with every band.
+    std::uint64_t points = std::numeric_limits<std::uint64_t>::max();
+    std::size_t best = 5;    // local bests kept
+    std::size_t listed = 20; // intervals listed each way (longer, shorter)
+};
+
 struct Suggestions {
-    std::vector<Profile> bands;        // each band's profile, in the sweeps' order
-    Profile combined;                  // the least of them
+    Profile combined;                  // the least of the bands' clearances
     std::vector<RunInterval> clear;    // every interval that reaches the margin, ascending
     std::optional<RunInterval> around; // the one that holds the run
-    std::vector<RunInterval> longer;   // wholly above the run, nearest first
-    std::vector<RunInterval> shorter;  // wholly below the run, nearest first
-    std::vector<BestRun> best;         // the local bests, best first (shorter on a tie)
+    std::vector<RunInterval> longer;   // wholly above the run, nearest first, the first few
+    std::vector<RunInterval> shorter;  // wholly below the run, nearest first, the first few
+    std::size_t longerNotListed = 0;   // the rest of them
+    std::size_t shorterNotListed = 0;
+    std::vector<BestRun> best; // the local bests, best first (shorter on a tie)
+    std::uint64_t work = 0;    // the work done, as SuggestLimits counts it
+    bool finished = true;      // false: stopped at the work limit, nothing else filled in
     bool Reached() const { return !clear.empty(); }
 };
-// The suggestions for runs from `from` to `to` feet around the run `run`, at most
-// `bestCount` local bests. A band is ok at a run when its clearance is at least the margin.
+// The suggestions for runs from `from` to `to` feet around the run `run`. A band is ok at a
+// run when its clearance is at least the margin. Each band's profile is made, folded into the
+// least and dropped in turn; the work stops, unfinished, before it would pass limits.work.
 Suggestions Suggest(std::span<const BandSweep> sweeps, double margin, double from, double to,
-                    double run, std::size_t bestCount = 5);
-// The same from each band's clearance profile along one stretch of runs (the model's).
-Suggestions SuggestFromProfiles(std::vector<Profile> profiles, double margin, double run,
-                                std::size_t bestCount = 5);
+                    double run, const SuggestLimits& limits = {});
+
+// The bands of a suggestion as it takes them, one at a time: the work of a band's profile,
+// counted as SuggestLimits counts it and known before it is made, the profile along the
+// suggestion's runs, and the band's clearance at one run. The rule's bands are the sweeps
+// above; the antenna model's are another.
+class SuggestionBands {
+public:
+    virtual ~SuggestionBands() = default;
+    virtual std::size_t Count() const = 0;
+    virtual std::uint64_t Work(std::size_t band) const = 0;
+    virtual Profile ProfileOf(std::size_t band) const = 0;
+    virtual double ClearanceAt(std::size_t band, double run) const = 0;
+};
+// The same over any bands; the best runs' limiting bands are indices into them.
+Suggestions Suggest(const SuggestionBands& bands, double margin, double run,
+                    const SuggestLimits& limits = {});
 
 } // namespace pelk::bandmap

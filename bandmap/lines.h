@@ -11,6 +11,7 @@
 
 #include "calc/calc.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,12 +30,16 @@ inline constexpr double kHighestVelocityFactor = 1.0;
 inline constexpr double kLargestTolerance = 0.25;
 
 // The line constants a run of line may have: the nominal one within a relative tolerance,
-// the same on the velocity factor as on the constant.
+// the same on the velocity factor as on the constant, and never above the free-space
+// constant (no line is faster than light: a box that would reach past a velocity factor of 1
+// stops there).
 struct LineRange {
     double nominal = calc::kLadderLineConstant; // feet x MHz
     double tolerance = 0.0;                     // relative: 0.03 for 3 %
     double Low() const { return nominal * (1.0 - tolerance); }
-    double High() const { return nominal * (1.0 + tolerance); }
+    double High() const { return std::min(nominal * (1.0 + tolerance), kFreeSpaceConstant); }
+    // The tolerance reaches past a velocity factor of 1 and High() is cut there.
+    bool Capped() const { return nominal * (1.0 + tolerance) > kFreeSpaceConstant; }
     double VelocityFactor() const { return nominal / kFreeSpaceConstant; }
 };
 

@@ -220,21 +220,12 @@ Profile ProfileOf(const ModelSweep& sweep, double from, double to) {
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
 
-    auto value = [&](double run) {
-        double lo = std::numeric_limits<double>::infinity();
-        double hi = -lo;
-        for (const Line& l : low) {
-            lo = std::min(lo, l.At(run));
-        }
-        for (const Line& h : high) {
-            hi = std::max(hi, h.At(run));
-        }
-        return DistanceOf(lo, hi).wavelengths;
-    };
-
     Profile profile;
     if (cuts.size() == 1) {
-        Append(profile, from, value(from));
+        Append(profile, from,
+               DistanceOf(low[Extreme(low, from, true)].At(from),
+                          high[Extreme(high, from, false)].At(from))
+                   .wavelengths);
         return profile;
     }
     std::vector<double> runs;
@@ -274,11 +265,51 @@ Profile ProfileOf(const ModelSweep& sweep, double from, double to) {
             }
         }
         std::sort(runs.begin(), runs.end());
+        // The envelopes are continuous, so the stretch's two lines give their values at its
+        // ends too.
         for (double r : runs) {
-            Append(profile, r, value(r));
+            Append(profile, r, DistanceOf(l.At(r), h.At(r)).wavelengths);
         }
     }
     return profile;
+}
+
+namespace {
+
+// A count of steps as a whole number, held below 2^62 however large the figure.
+std::uint64_t Steps(double count) {
+    constexpr double kMost = 4.0e18;
+    return count >= kMost ? static_cast<std::uint64_t>(kMost)
+                          : static_cast<std::uint64_t>(std::ceil(std::max(0.0, count)));
+}
+
+// TunerMask's step along the runs, feet.
+double MaskStep(const FrequencyRange& range, const LineRange& line) {
+    return std::min(0.05, line.Low() / range.toMhz / 400.0);
+}
+
+std::size_t GridPoints(const FrequencyRange& range) {
+    return range.IsSpot() ? 1 : kModelGridSteps + 1;
+}
+
+} // namespace
+
+std::uint64_t ProfileWork(const FrequencyRange& range, const LineRange& line, double from,
+                          double to) {
+    const double lines = static_cast<double>(GridPoints(range));
+    const double stretches = 2.0 * (lines + 1.0) + 1.0;
+    // The corners: each envelope turns at most once for each line, each turn a look at every
+    // line; each stretch looks at every line twice to find its own two.
+    const double corners = 2.0 * (lines + 1.0) * lines + stretches * 2.0 * lines;
+    const double perFoot = 4.0 * (2.0 * range.toMhz / line.High() + range.toMhz / line.Low());
+    return Steps(corners + 12.0 * stretches + perFoot * std::max(0.0, to - from));
+}
+
+std::uint64_t TunerMaskWork(const FrequencyRange& range, const LineRange& line, double from,
+                            double to) {
+    const double samples = std::ceil(std::max(0.0, to - from) / MaskStep(range, line)) + 1.0;
+    const double points = std::ceil(static_cast<double>(GridPoints(range)) / 4.0) + 1.0;
+    return Steps(samples * points * 2.0);
 }
 
 TunerEnd TunerEndOf(const ModelSweep& sweep, double run) {
@@ -309,44 +340,39 @@ TunerEnd TunerEndOf(const ModelSweep& sweep, double run) {
     return end;
 }
 
+bool TunerWithin(const ModelSweep& sweep, double run, double low, double high) {
+    const LineRange& range = sweep.Line();
+    antenna::FeedLine line = sweep.FeedLine();
+    const auto& grid = sweep.Grid();
+    // Every fourth grid point and the band's top: the tuner-end impedance is smooth in the
+    // frequency.
+    for (std::size_t i = 0;; i += 4) {
+        const ModelSweep::Point& point = grid[std::min(i, grid.size() - 1)];
+        for (double k : {range.Low(), range.High()}) {
+            line.constant = k;
+            const double m = std::abs(antenna::ImpedanceAt(line, point.feedOhms, point.mhz, run));
+            if (!(m >= low && m <= high)) {
+                return false;
+            }
+        }
+        if (i + 1 >= grid.size()) {
+            return true;
+        }
+    }
+}
+
 Profile TunerMask(const ModelSweep& sweep, double from, double to, double low, double high) {
     // The impedance along the runs repeats every half line wavelength: sampled a few
     // hundred times a half wave at the band's top and the shortest constant.
-    const double shortest = sweep.Line().Low() / sweep.Range().toMhz;
-    const double step = std::min(0.05, shortest / 400.0);
+    const double step = MaskStep(sweep.Range(), sweep.Line());
     const double count = std::ceil((to - from) / step);
     const std::size_t n = count > 1.0 ? static_cast<std::size_t>(count) : 1;
-    const LineRange& range = sweep.Line();
-    antenna::FeedLine line = sweep.FeedLine();
-    // Every fourth grid point and the band's top: the tuner-end impedance is smooth in the
-    // frequency.
-    std::vector<const ModelSweep::Point*> points;
-    const auto& grid = sweep.Grid();
-    for (std::size_t i = 0; i < grid.size(); i += 4) {
-        points.push_back(&grid[i]);
-    }
-    if (points.back() != &grid.back()) {
-        points.push_back(&grid.back());
-    }
-    auto within = [&](double run) {
-        for (const ModelSweep::Point* point : points) {
-            for (double k : {range.Low(), range.High()}) {
-                line.constant = k;
-                const double m =
-                    std::abs(antenna::ImpedanceAt(line, point->feedOhms, point->mhz, run));
-                if (!(m >= low && m <= high)) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    };
     Profile mask;
-    bool previous = within(from);
+    bool previous = TunerWithin(sweep, from, low, high);
     Append(mask, from, previous ? 1.0 : 0.0);
     for (std::size_t i = 1; i <= n; ++i) {
         const double run = i == n ? to : from + step * static_cast<double>(i);
-        const bool now = within(run);
+        const bool now = TunerWithin(sweep, run, low, high);
         if (now != previous) {
             const double change = run - 0.5 * step;
             Append(mask, change, previous ? 1.0 : 0.0);

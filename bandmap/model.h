@@ -69,6 +69,12 @@ private:
 
 Clearance ClearanceOf(const ModelSweep& sweep, double run);
 Profile ProfileOf(const ModelSweep& sweep, double from, double to);
+// The work of ProfileOf over `from` to `to` feet, counted as a suggestion counts it, from the
+// band and the line alone (before the engine has run): a bound on the profile's points, each
+// found in a few steps, and the envelopes' corners. The points are at most 12 for each
+// stretch between two corners and 4 (2 F / Khi + F / Klo) a foot, F the band's top.
+std::uint64_t ProfileWork(const FrequencyRange& range, const LineRange& line, double from,
+                          double to);
 
 // The impedance the tuner sees at the end of a run, over the band and the line's tolerance.
 struct TunerPoint {
@@ -90,5 +96,13 @@ TunerEnd TunerEndOf(const ModelSweep& sweep, double run);
 // that is 1 there and 0 elsewhere (each change placed within 0.025 ft, half the step it is
 // sampled at), to be taken with Lowest against a clearance profile.
 Profile TunerMask(const ModelSweep& sweep, double from, double to, double low, double high);
+// Whether the tuner end of `run` stays within [low, high] ohm at the frequencies and constants
+// that TunerMask samples (every fourth grid point and the band's top, the line's least and
+// greatest constant).
+bool TunerWithin(const ModelSweep& sweep, double run, double low, double high);
+// The work of TunerMask, known from the band and the line alone: one step for each impedance
+// it works out.
+std::uint64_t TunerMaskWork(const FrequencyRange& range, const LineRange& line, double from,
+                            double to);
 
 } // namespace pelk::bandmap

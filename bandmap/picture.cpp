@@ -2,10 +2,9 @@
 #include "bandmap/picture.h"
 
 #include "bandmap/reading.h"
+#include "calc/decimal.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <string_view>
@@ -36,13 +35,7 @@ constexpr const char* kAtFill = "#d55e00";
 constexpr const char* kSuggestFill = "#009e73";
 
 std::string Decimal(double value, int decimals) {
-    std::array<char, 400> buffer{};
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                         std::chars_format::fixed, decimals);
-    if (ec != std::errc()) {
-        return "0";
-    }
-    std::string text(buffer.data(), end);
+    std::string text = calc::FixedText(value, decimals);
     if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) {
         text.erase(0, 1);
     }
@@ -54,9 +47,7 @@ std::string Num(double value) {
 }
 
 std::string ShortestText(double value) {
-    std::array<char, 64> buffer{};
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return ec == std::errc() ? std::string(buffer.data(), end) : Decimal(value, 6);
+    return calc::ShortestText(value);
 }
 
 class Svg {
@@ -116,10 +107,16 @@ struct View {
     std::string_view Symbol() const { return metres ? "m" : "ft"; }
     double X(double feet) const { return kLeft + (feet - from) / (to - from) * (kRight - kLeft); }
     double FeetPerPixel() const { return (to - from) / (kRight - kLeft); }
-    // An interval's ends as the tables show them: rounded inwards.
-    std::string Ends(const RunInterval& interval) const {
-        const ShownEnds ends = ShowEnds(interval, metres, EndDecimals());
-        return Decimal(ends.from, EndDecimals()) + "-" + Decimal(ends.to, EndDecimals());
+    // An interval's ends as the tables show them: rounded inwards to runs that reach the
+    // margin as shown; one narrower than the tables' step gets the digits it needs.
+    std::string Ends(const Survey& survey, const RunInterval& interval) const {
+        for (int d = EndDecimals(); d <= EndDecimals() + 3; ++d) {
+            if (const auto shown = ShowInterval(survey, interval, Units{metres}, d)) {
+                return Decimal(shown->from, d) + "-" + Decimal(shown->to, d);
+            }
+        }
+        const ShownEnds ends = ShowEnds(interval, metres, EndDecimals() + 3);
+        return Decimal(ends.from, EndDecimals() + 3) + "-" + Decimal(ends.to, EndDecimals() + 3);
     }
     std::string Length(double feet) const {
         return Decimal(Show(feet), Decimals()) + " " + std::string(Symbol());
@@ -469,7 +466,7 @@ std::string SurveySvg(const Survey& survey, bool metres) {
         double free[2] = {0.0, 0.0}; // where each row of labels is free from
         for (std::size_t i = 0; i < s.clear.size(); ++i) {
             const RunInterval& interval = s.clear[i];
-            const std::string text = view.Ends(interval);
+            const std::string text = view.Ends(survey, interval);
             const double width = kLabelCharWidth * static_cast<double>(text.size());
             const double centre = 0.5 * (view.X(interval.from) + view.X(interval.to));
             const double x = std::clamp(centre - width / 2, 4.0, kWidth - 4 - width);
@@ -497,7 +494,7 @@ std::string SurveySvg(const Survey& survey, bool metres) {
         notes.push_back(std::to_string(s.clear.size()) + " suggested intervals, " +
                         std::to_string(labelled.size()) +
                         " of them labelled (no room for the rest); pelk-cli --suggest lists "
-                        "them all.");
+                        "the nearest.");
     } else {
         notes.push_back(std::to_string(s.clear.size()) +
                         (s.clear.size() == 1 ? " suggested interval." : " suggested intervals."));
@@ -520,16 +517,18 @@ std::string SurveySvg(const Survey& survey, bool metres) {
                    {"class", "band-range", "text-anchor", "end", "font-size", "10"});
         body.Empty("rect", {"class", "row", "x", Num(kLeft), "y", Num(y), "width",
                             Num(kRight - kLeft), "height", Num(kRowHeight), "fill", "#f4f4f4"});
-        if (i < s.bands.size()) {
-            coarse = ProfileStrip(body, s.bands[i], input.margin, view, y) || coarse;
+        if (input.suggest || input.draw) {
+            // Each band's profile is made again here, one at a time: the survey keeps only
+            // the least of them.
+            coarse = ProfileStrip(body, BandProfile(survey, i), input.margin, view, y) || coarse;
         }
         if (nec && band.model) {
             TunerStrip(body, band.model->sweep, input.antenna, view, y + kRowHeight + 2, 6);
-            if (band.Disagree() && i < survey.ruleSuggestions.bands.size()) {
+            if (band.Disagree()) {
                 body.Label(kLeft - 10, y + kRowHeight + 15, "rule",
                            {"class", "rule-label", "text-anchor", "end", "font-size", "9"});
-                coarse = ProfileStrip(body, survey.ruleSuggestions.bands[i], input.margin, view,
-                                      y + kRowHeight + 9, 6) ||
+                coarse = ProfileStrip(body, ProfileOf(band.sweep, input.rangeFrom, input.rangeTo),
+                                      input.margin, view, y + kRowHeight + 9, 6) ||
                          coarse;
             }
         }
@@ -592,7 +591,7 @@ std::string SurveySvg(const Survey& survey, bool metres) {
         }
         for (std::size_t k = 0; k < labelled.size(); ++k) {
             const RunInterval& interval = s.clear[labelled[k]];
-            body.Label(labelX[k], labelY + labelRow[k] * kLabelPitch, view.Ends(interval),
+            body.Label(labelX[k], labelY + labelRow[k] * kLabelPitch, view.Ends(survey, interval),
                        {"class", "suggest-label", "font-size", "11"});
         }
     }
@@ -636,6 +635,9 @@ std::string SurveySvg(const Survey& survey, bool metres) {
         input.lineLabel + ", velocity factor " + Decimal(line.VelocityFactor(), 3);
     if (line.tolerance > 0.0) {
         lineText += " \u00b1" + ShortestText(line.tolerance * 100.0) + "%";
+        if (line.Capped()) {
+            lineText += " (at most velocity factor 1)";
+        }
     }
     const std::string title = "Band map: " + view.Length(input.dipoleFeet) + " dipole, " +
                               lineText + ", Region " +

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bandmap/survey.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace pelk::bandmap {
 
@@ -68,33 +70,116 @@ BandVerdict VerdictOf(const Clearance& clearance, double margin) {
     return BandVerdict::Ok;
 }
 
-calc::Outcome MakeSurvey(const SurveyInput& input, Survey& survey) {
+namespace {
+
+bool MakeSweeps(const SurveyInput& input, std::vector<BandSweep>& sweeps) {
+    for (const MapBand& band : input.bands) {
+        BandSweep sweep;
+        if (BandSweep::Make(band.range, input.dipoleFeet, input.line, sweep) != calc::Outcome::Ok) {
+            return false;
+        }
+        sweeps.push_back(std::move(sweep));
+    }
+    return true;
+}
+
+std::uint64_t Add(std::uint64_t a, std::uint64_t b) {
+    return b > std::numeric_limits<std::uint64_t>::max() - a
+               ? std::numeric_limits<std::uint64_t>::max()
+               : a + b;
+}
+
+std::uint64_t WalkOf(const SurveyInput& input, const std::vector<BandSweep>& sweeps) {
+    std::uint64_t walk = 0;
+    for (const BandSweep& sweep : sweeps) {
+        walk = Add(walk, ProfileWork(sweep, input.rangeFrom, input.rangeTo));
+    }
+    return walk;
+}
+
+// The model's work on one band: its profile, and the tuner mask when the tuner's range is
+// given.
+std::uint64_t ModelWork(const SurveyInput& input, const MapBand& band) {
+    std::uint64_t work = ProfileWork(band.range, input.line, input.rangeFrom, input.rangeTo);
+    if (input.antenna.tunerRange) {
+        work = Add(work, TunerMaskWork(band.range, input.line, input.rangeFrom, input.rangeTo));
+    }
+    return work;
+}
+
+Profile ModelProfile(const SurveyInput& input, const ModelSweep& sweep) {
+    Profile profile = ProfileOf(sweep, input.rangeFrom, input.rangeTo);
+    if (input.antenna.tunerRange) {
+        profile = Lowest(profile, TunerMask(sweep, input.rangeFrom, input.rangeTo,
+                                            input.antenna.tunerLow, input.antenna.tunerHigh));
+    }
+    return profile;
+}
+
+// The model's bands of a survey whose findings are made.
+class ModelBands final : public SuggestionBands {
+public:
+    explicit ModelBands(const Survey& survey) : m_survey(survey) {}
+    std::size_t Count() const override { return m_survey.bands.size(); }
+    std::uint64_t Work(std::size_t band) const override {
+        return ModelWork(m_survey.input, m_survey.bands[band].band);
+    }
+    Profile ProfileOf(std::size_t band) const override {
+        return ModelProfile(m_survey.input, m_survey.bands[band].model->sweep);
+    }
+    double ClearanceAt(std::size_t band, double run) const override {
+        const SurveyInput& input = m_survey.input;
+        const ModelSweep& sweep = m_survey.bands[band].model->sweep;
+        if (input.antenna.tunerRange &&
+            !TunerWithin(sweep, run, input.antenna.tunerLow, input.antenna.tunerHigh)) {
+            return 0.0;
+        }
+        return bandmap::ClearanceOf(sweep, run).wavelengths;
+    }
+
+private:
+    const Survey& m_survey;
+};
+
+} // namespace
+
+SurveyOutcome MakeSurvey(const SurveyInput& input, Survey& survey) {
     const bool nec = input.model == Model::Nec;
     if (nec && input.antenna.curves.size() != input.bands.size()) {
-        return calc::Outcome::OutOfRange;
+        return SurveyOutcome::OutOfRange;
     }
+    std::vector<BandSweep> sweeps;
+    if (!MakeSweeps(input, sweeps)) {
+        return SurveyOutcome::OutOfRange;
+    }
+    const bool suggest = input.suggest || input.draw;
+    // Refused at once when the walk alone passes the budget; else the suggestion stops
+    // itself should its merges take it past.
+    if (suggest && SuggestionWalk(input) > input.workBudget) {
+        return SurveyOutcome::TooMuchWork;
+    }
+    const SuggestLimits limits{input.workBudget, kMostProfilePoints, kBestRuns, kListedIntervals};
     Survey made;
     made.input = input;
-    made.input.antenna.curves.clear(); // the sweeps keep what the survey needs of them
-    std::vector<BandSweep> sweeps;
-    std::vector<Profile> profiles;
-    const bool suggest = input.suggest || input.draw;
-    for (std::size_t b = 0; b < input.bands.size(); ++b) {
-        const MapBand& band = input.bands[b];
-        BandFinding finding;
-        finding.band = band;
-        const calc::Outcome outcome =
-            BandSweep::Make(band.range, input.dipoleFeet, input.line, finding.sweep);
-        if (outcome != calc::Outcome::Ok) {
-            return outcome;
+    made.input.antenna.curves.clear(); // the model's sweeps keep what the survey needs of them
+    if (suggest && !nec) {
+        made.suggestions =
+            Suggest(sweeps, input.margin, input.rangeFrom, input.rangeTo, input.runFeet, limits);
+        if (!made.suggestions.finished) {
+            return SurveyOutcome::TooMuchWork;
         }
+    }
+    for (std::size_t b = 0; b < sweeps.size(); ++b) {
+        BandFinding finding;
+        finding.band = input.bands[b];
+        finding.sweep = std::move(sweeps[b]);
         finding.ruleClearance = ClearanceOf(finding.sweep, input.runFeet);
         finding.ruleVerdict = VerdictOf(finding.ruleClearance, input.margin);
         finding.clearance = finding.ruleClearance;
         finding.verdict = finding.ruleVerdict;
         if (nec) {
             ModelFinding model;
-            model.sweep = ModelSweep::Make(band.range, input.antenna.curves[b], input.line,
+            model.sweep = ModelSweep::Make(finding.band.range, input.antenna.curves[b], input.line,
                                            input.antenna.feedLine);
             model.tuner = TunerEndOf(model.sweep, input.runFeet);
             finding.clearance = ClearanceOf(model.sweep, input.runFeet);
@@ -106,35 +191,54 @@ calc::Outcome MakeSurvey(const SurveyInput& input, Survey& survey) {
                     finding.verdict = BandVerdict::BeyondTuner;
                 }
             }
-            if (suggest) {
-                Profile profile = ProfileOf(model.sweep, input.rangeFrom, input.rangeTo);
-                if (input.antenna.tunerRange) {
-                    profile =
-                        Lowest(profile, TunerMask(model.sweep, input.rangeFrom, input.rangeTo,
-                                                  input.antenna.tunerLow, input.antenna.tunerHigh));
-                }
-                profiles.push_back(std::move(profile));
-            }
             finding.model = std::move(model);
         }
-        sweeps.push_back(finding.sweep);
         made.bands.push_back(std::move(finding));
     }
-    if (suggest) {
-        if (nec) {
-            made.suggestions =
-                SuggestFromProfiles(std::move(profiles), input.margin, input.runFeet, kBestRuns);
-            if (input.draw) {
-                made.ruleSuggestions = Suggest(sweeps, input.margin, input.rangeFrom, input.rangeTo,
-                                               input.runFeet, kBestRuns);
-            }
-        } else {
-            made.suggestions = Suggest(sweeps, input.margin, input.rangeFrom, input.rangeTo,
-                                       input.runFeet, kBestRuns);
+    if (suggest && nec) {
+        made.suggestions = Suggest(ModelBands(made), input.margin, input.runFeet, limits);
+        if (!made.suggestions.finished) {
+            return SurveyOutcome::TooMuchWork;
         }
     }
     survey = std::move(made);
-    return calc::Outcome::Ok;
+    return SurveyOutcome::Ok;
+}
+
+std::uint64_t SuggestionWalk(const SurveyInput& input) {
+    std::vector<BandSweep> sweeps;
+    if (!MakeSweeps(input, sweeps)) {
+        return 0;
+    }
+    if (input.model == Model::Rule) {
+        return WalkOf(input, sweeps);
+    }
+    std::uint64_t walk = input.draw ? WalkOf(input, sweeps) : 0;
+    for (const MapBand& band : input.bands) {
+        walk = Add(walk, ModelWork(input, band));
+    }
+    return walk;
+}
+
+Profile BandProfile(const Survey& survey, std::size_t band) {
+    const BandFinding& finding = survey.bands[band];
+    if (finding.model) {
+        return ModelProfile(survey.input, finding.model->sweep);
+    }
+    return ProfileOf(finding.sweep, survey.input.rangeFrom, survey.input.rangeTo);
+}
+
+double BandClearanceAt(const Survey& survey, std::size_t band, double run) {
+    const BandFinding& finding = survey.bands[band];
+    if (!finding.model) {
+        return LeastDistance(finding.sweep, run);
+    }
+    const ModelInput& antenna = survey.input.antenna;
+    if (antenna.tunerRange &&
+        !TunerEndOf(finding.model->sweep, run).Within(antenna.tunerLow, antenna.tunerHigh)) {
+        return 0.0;
+    }
+    return ClearanceOf(finding.model->sweep, run).wavelengths;
 }
 
 ShownEnds ShowEnds(const RunInterval& interval, bool metres, int decimals) {
@@ -149,6 +253,50 @@ ShownEnds ShowEnds(const RunInterval& interval, bool metres, int decimals) {
     }
     const double middle = std::round(0.5 * (interval.from + interval.to) * unit * scale) / scale;
     return {middle, middle};
+}
+
+std::optional<ShownInterval> ShowInterval(const Survey& survey, const RunInterval& interval,
+                                          const Units& units, int decimals) {
+    const double unit = units.metres ? kMetresPerFoot : 1.0;
+    const double scale = std::pow(10.0, decimals);
+    // A shown value reaches the margin when the run it stands for, typed back as the 32-bit
+    // length the calculation reads, does on every band.
+    const auto reaches = [&](double shown) {
+        const double feet = units.FeetOfShown(shown);
+        for (std::size_t b = 0; b < survey.bands.size(); ++b) {
+            if (!(BandClearanceAt(survey, b, feet) >= survey.input.margin)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    constexpr double kSlack = 1e-9;
+    // The shown values inside, in steps: the first at or above `from`, the last at or below
+    // `to`, each moved inwards while the rounding of a typed value takes it outside.
+    auto first = static_cast<std::int64_t>(std::ceil(interval.from * unit * scale - kSlack));
+    auto last = static_cast<std::int64_t>(std::floor(interval.to * unit * scale + kSlack));
+    constexpr int kMostSteps = 3;
+    for (int i = 0; i < kMostSteps && first <= last && !reaches(static_cast<double>(first) / scale);
+         ++i) {
+        ++first;
+    }
+    for (int i = 0; i < kMostSteps && first <= last && !reaches(static_cast<double>(last) / scale);
+         ++i) {
+        --last;
+    }
+    if (first > last || !reaches(static_cast<double>(first) / scale) ||
+        !reaches(static_cast<double>(last) / scale)) {
+        return std::nullopt;
+    }
+    ShownInterval shown;
+    shown.from = static_cast<double>(first) / scale;
+    shown.to = static_cast<double>(last) / scale;
+    shown.best =
+        std::clamp(std::round(interval.bestRun * unit * scale) / scale, shown.from, shown.to);
+    if (!reaches(shown.best)) { // rounded onto a hair that misses: the nearer sure end
+        shown.best = shown.best - shown.from <= shown.to - shown.best ? shown.from : shown.to;
+    }
+    return shown;
 }
 
 } // namespace pelk::bandmap

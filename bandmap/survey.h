@@ -39,6 +39,16 @@ BandVerdict VerdictOf(const Clearance& clearance, double margin);
 
 // How many local bests a survey keeps when no run reaches the margin.
 inline constexpr std::size_t kBestRuns = 5;
+// How many intervals it lists longer than RUN, and as many shorter; the rest are counted.
+inline constexpr std::size_t kListedIntervals = 20;
+// The most work a survey's suggestions may do, counted as SuggestLimits counts it: the maxima
+// the tuner end passes over the range on every band, and the points merged into the least
+// clearance. A survey that would pass it is refused before its profiles are made, or as soon
+// as the count would pass it. At some 50 ns a step, 20 million steps take about a second;
+// the picture walks each band once more. The least clearance may hold at most
+// kMostProfilePoints points in a merge (16 bytes each: some 64 MB, twice that while merged).
+inline constexpr std::uint64_t kWorkBudget = 20'000'000;
+inline constexpr std::uint64_t kMostProfilePoints = 4'000'000;
 
 // Where the maxima come from: the rule of thumb (the calculation's tangent curve) or the
 // NEC-2 model of the antenna and the line's physics.
@@ -73,6 +83,7 @@ struct SurveyInput {
     double rangeTo = 0.0;
     bool suggest = false;
     bool draw = false;
+    std::uint64_t workBudget = kWorkBudget;
 };
 
 // The model's findings on one band beside the clearance.
@@ -99,8 +110,7 @@ struct BandFinding {
 struct Survey {
     SurveyInput input;
     std::vector<BandFinding> bands;
-    Suggestions suggestions;     // over the range, when suggested or drawn, from the model
-    Suggestions ruleSuggestions; // the same by the rule, with Model::Nec when drawn
+    Suggestions suggestions; // over the range, when suggested or drawn, from the survey's model
 };
 // The head line that names the model and, for the model, the antenna and the line:
 // "Model: rule of thumb (the window's tangent curve)." or "Model: NEC-2 (nec2c), 135.0 ft
@@ -108,9 +118,26 @@ struct Survey {
 // conductivity 0.005 S/m); line 450 ohm, lossless."
 std::string ModelText(const SurveyInput& input, const Units& units);
 
-// Anything but Ok (the first band without a result decides) leaves `survey` untouched. With
-// Model::Nec, input.antenna.curves holds one curve a band.
-calc::Outcome MakeSurvey(const SurveyInput& input, Survey& survey);
+enum class SurveyOutcome : std::uint8_t {
+    Ok,
+    OutOfRange,  // some band has no result for the dipole (the first such band decides)
+    TooMuchWork, // the suggestions would pass the input's work budget
+};
+// Anything but Ok leaves `survey` untouched. With Model::Nec, input.antenna.curves holds one
+// curve a band.
+SurveyOutcome MakeSurvey(const SurveyInput& input, Survey& survey);
+// The work known before a suggestion is made, for a refusal to name and, with Model::Nec, to
+// be refused before the engine runs: the maxima the tuner end passes over the range on every
+// band by the rule; by the model, the bound on its profiles' and the tuner mask's steps (and
+// the rule's walk, which the picture draws beside it). 0 when some band has no result.
+std::uint64_t SuggestionWalk(const SurveyInput& input);
+
+// One band's clearance profile over the survey's range, from the survey's model (with the
+// tuner's range, where given, as a clearance of 0 beyond it), as the suggestions took it.
+Profile BandProfile(const Survey& survey, std::size_t band);
+// One band's clearance of a run as a band's verdict takes it: from the survey's model, and 0
+// where the tuner end leaves the tuner's range.
+double BandClearanceAt(const Survey& survey, std::size_t band, double run);
 
 // An interval's ends as shown with `decimals` places, in feet or, with `metres`, in metres:
 // the first shown value at or above `from` and the last at or below `to`, so that a run typed
@@ -120,5 +147,17 @@ struct ShownEnds {
     double to = 0.0;
 };
 ShownEnds ShowEnds(const RunInterval& interval, bool metres, int decimals);
+
+// An interval as a table lists it, with `decimals` places in the units: its ends, each a run
+// that, typed back as shown, reaches the survey's margin on every band, and its best run as
+// shown, between them. Empty when no value as shown does: an interval narrower than the step
+// of its shown values, which a table leaves out rather than show a run that misses.
+struct ShownInterval {
+    double from = 0.0;
+    double to = 0.0;
+    double best = 0.0;
+};
+std::optional<ShownInterval> ShowInterval(const Survey& survey, const RunInterval& interval,
+                                          const Units& units, int decimals);
 
 } // namespace pelk::bandmap

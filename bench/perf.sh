@@ -15,8 +15,9 @@
 # repetitions, its keystrokes beside the same keystrokes in a plain line edit; start-up the
 # medians over the pairs and the median of the per-pair ratios; the band map's suggestions
 # the best of five whole pelk-cli runs (bench/bandmap/suggest_time.sh), the model's (nec2c)
-# beside the rule's.
-# The web rows: bench/web/page_bench.mjs on the page scripts/web.sh builds, in headless Chromium.
+# beside the rule's, its heaviest inputs one run each (bench/bandmap/worst_cases.sh).
+# The web rows: bench/web/page_bench.mjs on the page scripts/web.sh builds, in headless Chromium,
+# each to the paint, the first result beside a blank page loaded in turn with it.
 # Timings swing from run to run on a shared machine: compare tables made the same way.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -74,6 +75,7 @@ fi
 
 echo "perf.sh: the band map's suggestions" >&2
 "$here/bandmap/suggest_time.sh" "$build/cli/pelk-cli" >"$work/bandmap.tsv"
+"$here/bandmap/worst_cases.sh" "$build/cli/pelk-cli" >"$work/bandmap-worst.tsv"
 
 echo "perf.sh: the web page, headless Chromium" >&2
 : >"$work/web.tsv"
@@ -106,6 +108,9 @@ for line in open(os.path.join(work, "startup.tsv")):
 rows = []  # (figure, pelk, yardstick, ratio or difference, goal)
 c = calc["calc_ns"]
 rows.append(("calculation alone (ns)", f"{c:.1f}", "", "", ""))
+if "calc_soft_ns" in calc:
+    rows.append(("  in the software extended arithmetic (ns)", f"{calc['calc_soft_ns']:.1f}",
+                 f"{c:.1f}", f"{calc['calc_soft_ns'] / c:.2f} x calc", "<= 3 x"))
 rows.append(("calculation and result line (ns)", f"{calc['calc_line_ns']:.1f}", "",
              f"{calc['calc_line_ns'] / c:.2f} x calc", ""))
 rows.append(("batch row in process (ns)", f"{calc['batch_row_ns']:.1f}", "",
@@ -114,10 +119,18 @@ rows.append((f"pelk-cli --batch, {calc['cli_rows']:.0f} rows (rows/s)",
              f"{calc['cli_rows_per_s']:.0f}", "", "", ""))
 rows.append(("  the same, per row (ns)", f"{calc['cli_ns_per_row']:.1f}", "",
              f"{calc['cli_ns_per_row'] / c:.2f} x calc", "<= 3 x"))
+if "floor_ns_per_row" in calc:
+    f = calc["floor_ns_per_row"]
+    rows.append(("  the floor program, per row (ns)", f"{f:.1f}", "", f"{f / c:.2f} x calc", ""))
+    rows.append(("  --batch against the floor", f"{calc['cli_ns_per_row']:.1f}", f"{f:.1f}",
+                 f"{calc['cli_ns_per_row'] / f:.2f} x floor", "<= 1.5 x"))
 rows.append(("  from a pipe, per row (ns)", f"{calc['cli_pipe_ns_per_row']:.1f}", "",
              f"{calc['cli_pipe_ns_per_row'] / c:.2f} x calc", ""))
 rows.append(("  --format csv, per row (ns)", f"{calc['cli_csv_ns_per_row']:.1f}", "",
-             f"{calc['cli_csv_ns_per_row'] / c:.2f} x calc", ""))
+             f"{calc['cli_csv_ns_per_row'] / c:.2f} x calc", "<= 4 x"))
+if "cli_json_ns_per_row" in calc:
+    rows.append(("  --format json, per row (ns)", f"{calc['cli_json_ns_per_row']:.1f}", "",
+                 f"{calc['cli_json_ns_per_row'] / c:.2f} x calc", "<= 5 x"))
 def us(name):
     return f"{form[name] / 1000:.1f}" if name in form else "failed"
 plain = form.get("BM_KeystrokePlainLineEdit")
@@ -150,6 +163,15 @@ rows.append(("band map --suggest 0-1000 ft, Region 2, 3 % (ms)", f"{whole:.1f}",
 nec, rule = float(bandmap["nec_ms"]), float(bandmap["rule_ms"])
 rows.append(("band map --suggest 0-400 ft, Region 2, --model nec vs rule (ms)", f"{nec:.1f}",
              f"{rule:.1f}", f"{nec / rule:.1f} x rule", "< 1000 ms"))
+# The heaviest band maps: the slowest case that finishes and the slowest refusal, each with
+# its peak memory (bench/bandmap/worst_cases.sh).
+worst = [line.rstrip("\n").split("\t") for line in open(os.path.join(work, "bandmap-worst.tsv"))][1:]
+for label, done in (("band map, heaviest accepted case (ms, MB)", True),
+                    ("band map, heaviest refusal (ms, MB)", False)):
+    cases = [c for c in worst if (c[1] == "0") == done]
+    if cases:
+        c = max(cases, key=lambda c: float(c[2]))
+        rows.append((label, c[2], "", f"{c[3]} MB", "< 2000 ms"))
 
 web = {}
 for line in open(os.path.join(work, "web.tsv")):
@@ -159,10 +181,20 @@ def web_row(label, key, scale, digits, goal):
     value = f"{web[key] / scale:.{digits}f}" if key in web else "failed"
     rows.append((label, value, "", "", goal))
 web_row("web page on the wire, raw (KB)", "web_raw_bytes", 1000, 1, "")
-web_row("web page on the wire, gzip (KB)", "web_gzip_bytes", 1000, 1, "< 150 KB")
-web_row("web: navigation to first result, file:// (ms)", "web_first_result_ms", 1, 1, "< 200 ms")
-web_row("web: one Compute in the page (us)", "web_compute_us", 1, 1, "")
-web_row("web: one band-map update in the page (us)", "web_bandmap_us", 1, 1, "")
+web_row("web page on the wire, gzip (KB)", "web_gzip_bytes", 1000, 1, "< 100 KB")
+web_row("  the installed app's files besides, gzip (KB)", "web_app_gzip_bytes", 1000, 1, "")
+# The page's loads alternate with a blank page's, both from file://, each to its paint.
+def paint_row(label, key):
+    if key in web and web.get("web_blank_paint_ms"):
+        rows.append((label, f"{web[key]:.1f}", f"{web['web_blank_paint_ms']:.1f}",
+                     f"{web[key] / web['web_blank_paint_ms']:.2f} x blank", "<= 2 x blank"))
+    else:
+        rows.append((label, "failed", "", "", "<= 2 x blank"))
+paint_row("web: navigation to first result painted, file:// (ms)", "web_first_paint_ms")
+paint_row("  to the band map painted after it (ms)", "web_map_paint_ms")
+web_row("  the blank page's DOMContentLoaded (ms)", "web_blank_dcl_ms", 1, 1, "")
+web_row("web: one Compute with its map redrawn, to the paint (ms)", "web_compute_ms", 1, 2, "< 5 ms")
+web_row("web: one band-map update, to the paint (ms)", "web_bandmap_ms", 1, 2, "< 5 ms")
 
 head = ("figure", "pelk", "yardstick", "ratio / diff", "goal")
 widths = [max(len(r[i]) for r in rows + [head]) for i in range(5)]

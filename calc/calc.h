@@ -61,6 +61,10 @@ std::string FormatImaxLine(const std::array<float, 8>& imax);
 void AppendField(std::string& out, double value);
 // The result line appended to `out`, as FormatImaxLine gives it.
 void AppendImaxLine(std::string& out, const std::array<float, 8>& imax);
+// The eight fields of the line with `separator` between them instead of two blanks (at most
+// 8 characters), for the records' formats.
+void AppendImaxFields(std::string& out, const std::array<float, 8>& imax,
+                      std::string_view separator);
 
 // Scans a frequency text the lenient way: leading white space, a number, anything after it
 // ignored. Returns true and sets `frequency` when a number was recognised; otherwise

@@ -142,7 +142,7 @@ int LeadingZeros(U128 x) {
     return x.hi != 0 ? std::countl_zero(x.hi) : 64 + std::countl_zero(x.lo);
 }
 
-U128 MultiplyWide(u64 a, u64 b) {
+U128 MultiplyFull(u64 a, u64 b) {
     const u64 aLo = a & 0xFFFFFFFFu;
     const u64 aHi = a >> 32;
     const u64 bLo = b & 0xFFFFFFFFu;
@@ -230,7 +230,7 @@ SoftExtended PropagateNaN(const Parts& a, const Parts& b) {
     return QuietNaN(a.kind == Kind::NaN ? a : b);
 }
 
-SoftExtended Add(Parts a, Parts b) {
+SoftExtended AddParts(Parts a, Parts b) {
     if (a.kind == Kind::NaN || b.kind == Kind::NaN) {
         return PropagateNaN(a, b);
     }
@@ -290,7 +290,7 @@ SoftExtended Add(Parts a, Parts b) {
     return RoundToExtended(a.neg, diff, sticky, exp - lead);
 }
 
-SoftExtended Multiply(const Parts& a, const Parts& b) {
+SoftExtended MultiplyParts(const Parts& a, const Parts& b) {
     const bool neg = a.neg != b.neg;
     if (a.kind == Kind::NaN || b.kind == Kind::NaN) {
         return PropagateNaN(a, b);
@@ -304,7 +304,7 @@ SoftExtended Multiply(const Parts& a, const Parts& b) {
     if (a.kind == Kind::Zero || b.kind == Kind::Zero) {
         return Zero(neg);
     }
-    U128 product = MultiplyWide(a.sig, b.sig);
+    U128 product = MultiplyFull(a.sig, b.sig);
     int exp = a.exp + b.exp + 1;
     if ((product.hi & kIntegerBit) == 0) {
         product = ShiftLeft(product, 1);
@@ -324,7 +324,7 @@ u64 DivideStep(u64& r, u64 b) {
     return 0;
 }
 
-SoftExtended Divide(const Parts& a, const Parts& b) {
+SoftExtended DivideParts(const Parts& a, const Parts& b) {
     const bool neg = a.neg != b.neg;
     if (a.kind == Kind::NaN || b.kind == Kind::NaN) {
         return PropagateNaN(a, b);
@@ -437,25 +437,56 @@ SoftExtended Widen(bool neg, int biased, u64 fraction, Format f) {
 
 } // namespace
 
-SoftExtended SoftExtended::FromFloat(float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+namespace extended_detail {
+
+SoftExtended Add(Extended80 a, Extended80 b) {
+    return AddParts(Unpack(a), Unpack(b));
+}
+
+SoftExtended Subtract(Extended80 a, Extended80 b) {
+    Parts nb = Unpack(b);
+    if (nb.kind != Kind::NaN) {
+        nb.neg = !nb.neg;
+    }
+    return AddParts(Unpack(a), nb);
+}
+
+SoftExtended Multiply(Extended80 a, Extended80 b) {
+    return MultiplyParts(Unpack(a), Unpack(b));
+}
+
+SoftExtended Divide(Extended80 a, Extended80 b) {
+    return DivideParts(Unpack(a), Unpack(b));
+}
+
+SoftExtended WidenFloat(std::uint32_t bits) {
     return Widen((bits >> 31) != 0, static_cast<int>((bits >> 23) & 0xFF), bits & 0x7FFFFFu,
                  kFloatFormat);
 }
 
-SoftExtended SoftExtended::FromDouble(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+SoftExtended WidenDouble(std::uint64_t bits) {
     return Widen((bits >> 63) != 0, static_cast<int>((bits >> 52) & 0x7FF),
                  bits & ((u64{1} << 52) - 1), kDoubleFormat);
 }
 
-float SoftExtended::ToFloat() const {
-    return std::bit_cast<float>(Narrow<std::uint32_t>(m_bits, kFloatFormat));
+std::uint32_t NarrowToFloat(Extended80 value) {
+    return Narrow<std::uint32_t>(value, kFloatFormat);
 }
 
-double SoftExtended::ToDouble() const {
-    return std::bit_cast<double>(Narrow<std::uint64_t>(m_bits, kDoubleFormat));
+std::uint64_t NarrowToDouble(Extended80 value) {
+    return Narrow<std::uint64_t>(value, kDoubleFormat);
 }
+
+int Compare(Extended80 a, Extended80 b) {
+    const Parts pa = Unpack(a);
+    const Parts pb = Unpack(b);
+    if (pa.kind == Kind::NaN || pb.kind == Kind::NaN) {
+        return 2;
+    }
+    return CompareOrdered(pa, pb);
+}
+
+} // namespace extended_detail
 
 bool SoftExtended::IsNaN() const {
     return Unpack(m_bits).kind == Kind::NaN;
@@ -464,59 +495,6 @@ bool SoftExtended::IsNaN() const {
 bool SoftExtended::IsFinite() const {
     const Kind k = Unpack(m_bits).kind;
     return k == Kind::Zero || k == Kind::Finite;
-}
-
-SoftExtended operator+(SoftExtended a, SoftExtended b) {
-    return Add(Unpack(a.m_bits), Unpack(b.m_bits));
-}
-
-SoftExtended operator-(SoftExtended a, SoftExtended b) {
-    Parts nb = Unpack(b.m_bits);
-    if (nb.kind != Kind::NaN) {
-        nb.neg = !nb.neg;
-    }
-    return Add(Unpack(a.m_bits), nb);
-}
-
-SoftExtended operator*(SoftExtended a, SoftExtended b) {
-    return Multiply(Unpack(a.m_bits), Unpack(b.m_bits));
-}
-
-SoftExtended operator/(SoftExtended a, SoftExtended b) {
-    return Divide(Unpack(a.m_bits), Unpack(b.m_bits));
-}
-
-SoftExtended operator-(SoftExtended a) {
-    Extended80 bits = a.m_bits;
-    bits.signExponent ^= 0x8000;
-    return SoftExtended(bits);
-}
-
-bool operator<(SoftExtended a, SoftExtended b) {
-    const Parts pa = Unpack(a.m_bits);
-    const Parts pb = Unpack(b.m_bits);
-    if (pa.kind == Kind::NaN || pb.kind == Kind::NaN) {
-        return false;
-    }
-    return CompareOrdered(pa, pb) < 0;
-}
-
-bool operator>=(SoftExtended a, SoftExtended b) {
-    const Parts pa = Unpack(a.m_bits);
-    const Parts pb = Unpack(b.m_bits);
-    if (pa.kind == Kind::NaN || pb.kind == Kind::NaN) {
-        return false;
-    }
-    return CompareOrdered(pa, pb) >= 0;
-}
-
-bool operator==(SoftExtended a, SoftExtended b) {
-    const Parts pa = Unpack(a.m_bits);
-    const Parts pb = Unpack(b.m_bits);
-    if (pa.kind == Kind::NaN || pb.kind == Kind::NaN) {
-        return false;
-    }
-    return CompareOrdered(pa, pb) == 0;
 }
 
 } // namespace pelk::calc

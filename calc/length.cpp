@@ -36,6 +36,11 @@ std::size_t CountDigits(std::string_view text, std::size_t from) {
 } // namespace
 
 bool ParseLength(std::string_view text, float& length) {
+    // A plain decimal with a digit first passes the check as it stands: no zero typed
+    // without a 0 first, nothing after the number, within the 32-bit range.
+    if (ReadPlainDecimal(text, length)) {
+        return true;
+    }
     text = text.substr(0, kExamined);
     const std::size_t n = text.size();
     std::size_t i = 0;

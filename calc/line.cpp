@@ -167,13 +167,22 @@ void AppendField(std::string& out, double value) {
 }
 
 void AppendImaxLine(std::string& out, const std::array<float, 8>& imax) {
+    AppendImaxFields(out, imax, "  ");
+}
+
+void AppendImaxFields(std::string& out, const std::array<float, 8>& imax,
+                      std::string_view separator) {
+    constexpr std::size_t kLongestSeparator = 8;
+    if (separator.size() > kLongestSeparator) {
+        separator = separator.substr(0, kLongestSeparator);
+    }
     // Ordinary positions all take the short road: the line is made in one block.
-    char line[8 * (kShortField + 2)];
+    char line[8 * (kShortField + kLongestSeparator)];
     char* p = line;
     for (std::size_t i = 0; i < imax.size() && p != nullptr; ++i) {
         if (i != 0) {
-            *p++ = ' ';
-            *p++ = ' ';
+            separator.copy(p, separator.size());
+            p += separator.size();
         }
         p = WriteShortField(p, imax[i]);
     }
@@ -183,7 +192,7 @@ void AppendImaxLine(std::string& out, const std::array<float, 8>& imax) {
     }
     for (std::size_t i = 0; i < imax.size(); ++i) {
         if (i != 0) {
-            out += "  ";
+            out += separator;
         }
         AppendField(out, static_cast<double>(imax[i]));
     }

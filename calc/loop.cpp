@@ -105,8 +105,10 @@ Outcome Run(float frequency, float lengthFeet, LineType lineType, float lineCons
     const E lineWavelength = constant / f; // not rounded before the product
     const float first = A::ToFloat(lineWavelength * A::Widen(w.loopFraction));
     // The half-wavelength step is never rounded to 32 bits. The program works it out afresh
-    // for each index; it is the same value every time, so it is worked out once.
-    const E halfStep = (constant * A::Widen(0.5)) / f;
+    // for each index; it is the same value every time, so it is worked out once. Halving is
+    // exact in every one of the arithmetics (K / F is far from both ends of their ranges),
+    // so (K x 0.5) / F is the line wavelength halved, bit for bit, without a second division.
+    const E halfStep = lineWavelength * A::Widen(0.5);
     if constexpr (kExplain) {
         ex->lineWavelength = A::Bits(lineWavelength);
         ex->halfStep = A::Bits(halfStep);

@@ -29,6 +29,10 @@ bool ScanFrequency(std::string_view text, float& frequency) {
 }
 
 bool ScanFrequency(std::string_view text, float& frequency, std::size_t& used) {
+    if (ReadPlainDecimal(text, frequency)) { // the whole text is the number
+        used = text.size();
+        return true;
+    }
     used = 0;
     const std::size_t n = text.size();
     std::size_t i = 0;

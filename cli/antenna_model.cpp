@@ -207,7 +207,7 @@ bool ModelPositions(const Options& options, calc::LineType line,
         return false;
     }
     if (head != nullptr) {
-        *head = ModelHead(choice);
+        *head = ModelHead(choice, options.metres);
     }
     const double constant = ladder ? calc::kLadderLineConstant : calc::kTwinleadConstant;
     for (std::size_t i = 0; i < ok.size(); ++i) {
@@ -216,8 +216,8 @@ bool ModelPositions(const Options& options, calc::LineType line,
     return true;
 }
 
-std::string ModelHead(const AntennaChoice& choice) {
-    std::string head = "Model: NEC-2 (nec2c), " + antenna::DescribeDipole(choice.dipole) +
+std::string ModelHead(const AntennaChoice& choice, bool metres) {
+    std::string head = "Model: NEC-2 (nec2c), " + antenna::DescribeDipole(choice.dipole, metres) +
                        "; line " + antenna::Short(choice.feedLine.z0) + " ohm, ";
     head += choice.feedLine.lossDb > 0.0
                 ? antenna::Short(choice.feedLine.lossDb) + " dB per 100 ft at " +

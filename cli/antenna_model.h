@@ -55,7 +55,7 @@ bool ModelPositions(const Options& options, calc::LineType line,
                     std::span<report::Typed* const> rows, int& exitCode,
                     std::string* head = nullptr);
 // A table's head line for the model: "Model: NEC-2 (nec2c), 135.0 ft dipole (flat top), ...;
-// line 450 ohm, lossless."
-std::string ModelHead(const AntennaChoice& choice);
+// line 450 ohm, lossless."; with `metres` the dipole's length and height in metres.
+std::string ModelHead(const AntennaChoice& choice, bool metres = false);
 
 } // namespace pelk::cli

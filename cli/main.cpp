@@ -38,23 +38,11 @@ int Run(int argc, char** argv) {
     CLI::App app;
     Options options;
     AddOptions(app, options);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        return pelk::report::WriteOutAndExit(HelpText(app));
-    } catch (const CLI::CallForAllHelp&) {
-        return pelk::report::WriteOutAndExit(HelpText(app));
-    } catch (const CLI::CallForVersion& e) {
-        return pelk::report::WriteOutAndExit(std::string(e.what()) + "\n");
-    } catch (const CLI::ExcludesError& e) {
-        return pelk::report::UsageError(std::string(e.what()) + "; " + std::string(kOneMode));
-    } catch (const CLI::RequiresError& e) {
-        return pelk::report::UsageError(std::string(e.what()) + "; " + std::string(kOneMode));
-    } catch (const CLI::ParseError& e) {
-        return pelk::report::UsageError(e.what());
+    int exitCode = pelk::report::kExitUsage;
+    if (!ParseCommandLine(app, options, argc, argv, exitCode)) {
+        return exitCode;
     }
     Chosen chosen;
-    int exitCode = pelk::report::kExitUsage;
     if (!ChooseMode(options, chosen, exitCode)) {
         return exitCode;
     }

@@ -10,6 +10,7 @@ int RunBatch(const Options& options, const Chosen& chosen) {
     report::BatchOptions batch;
     batch.format = chosen.format;
     batch.line = chosen.line;
+    batch.metres = options.metres;
     return report::RunBatchFile(options.batchFile, batch);
 }
 

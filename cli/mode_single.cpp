@@ -38,12 +38,9 @@ void NoteDropped(std::string_view what, std::string_view frequency, const report
 int RunSingle(const Options& options, const Chosen& chosen) {
     const std::string& frequency = options.words[0];
     const std::string& length = options.words[1];
-    report::Typed typed = report::ComputeTyped(frequency, length, chosen.line);
+    report::Typed typed = report::ComputeTyped(frequency, length, chosen.line, options.metres);
     NoteDropped("", frequency, typed);
-    if (typed.verdict != report::Verdict::Ok) {
-        return RefuseTyped(typed, frequency, length);
-    }
-    if (chosen.nec) {
+    if (chosen.nec && typed.verdict == report::Verdict::Ok) {
         int exitCode = report::kExitOk;
         report::Typed* const rows[] = {&typed};
         if (!ModelPositions(options, chosen.line, rows, exitCode)) {
@@ -51,12 +48,23 @@ int RunSingle(const Options& options, const Chosen& chosen) {
         }
     }
     if (chosen.format == report::OutputFormat::Text) {
-        return report::WriteOutAndExit(calc::FormatImaxLine(typed.working.imax) + "\n");
+        if (typed.verdict != report::Verdict::Ok) {
+            return RefuseTyped(typed, frequency, length);
+        }
+        std::string line;
+        report::AppendResultLine(line, typed, options.metres);
+        return report::WriteOutAndExit(line + "\n");
     }
+    // CSV and JSON carry the refusal in the record too, so that a reader of the output alone
+    // sees it.
     report::Records records;
     records.format = chosen.format;
     records.rows.push_back({"", frequency, length, chosen.line, typed});
-    return report::WriteOutAndExit(report::WriteRecords(records));
+    records.rows.back().metres = options.metres;
+    if (!report::WriteOut(report::WriteRecords(records))) {
+        return report::kExitRefused;
+    }
+    return RefuseTyped(typed, frequency, length);
 }
 
 } // namespace pelk::cli

@@ -16,16 +16,21 @@
 namespace pelk::cli {
 namespace {
 
-// Computes every row and writes the table; a refused row is shown in the table and reported
-// once on standard error.
+// Computes every row and writes the table; refused rows are shown in the table and reported
+// once on standard error, naming the first of them by its frequency, as --batch names its
+// line.
 int RunRows(const Options& options, const Chosen& chosen, report::Records& records,
             std::string_view what) {
-    std::string_view refusal;
+    const report::Record* first = nullptr;
+    std::size_t refused = 0;
     std::vector<report::Typed*> results;
     for (report::Record& row : records.rows) {
-        row.result = report::ComputeTyped(row.frequencyText, row.lengthText, row.line);
-        if (row.result.verdict != report::Verdict::Ok && refusal.empty()) {
-            refusal = report::VerdictText(row.result.verdict);
+        row.result = report::ComputeTyped(row.frequencyText, row.lengthText, row.line, row.metres);
+        if (row.result.verdict != report::Verdict::Ok) {
+            ++refused;
+            if (first == nullptr) {
+                first = &row;
+            }
         }
         results.push_back(&row.result);
     }
@@ -43,30 +48,55 @@ int RunRows(const Options& options, const Chosen& chosen, report::Records& recor
     if (!report::WriteOut(head + report::WriteRecords(records))) {
         return report::kExitRefused;
     }
-    if (!refusal.empty()) {
-        return report::Refuse(std::string(what) + " length " +
-                                  calc::Quote(records.rows.front().lengthText) +
-                                  ": some rows have no result",
-                              refusal);
+    if (first == nullptr) {
+        return report::kExitOk;
     }
-    return report::kExitOk;
+    std::string reason = std::to_string(refused) + " of " + std::to_string(records.rows.size()) +
+                         " rows have no result, the first at ";
+    if (!first->band.empty()) {
+        reason += first->band + ", ";
+    }
+    reason += "frequency " + calc::Quote(first->frequencyText);
+    if (first->result.verdict == report::Verdict::OutOfRange) {
+        reason += ", length " + calc::Quote(first->lengthText);
+    }
+    reason += ": ";
+    reason += report::VerdictText(first->result.verdict);
+    return report::Refuse(what, reason);
+}
+
+// A length that is not a number: said once; in CSV and JSON every row's record carries the
+// refusal too.
+int RefuseLength(report::Records& records, std::string_view what) {
+    if (records.format != report::OutputFormat::Text) {
+        for (report::Record& row : records.rows) {
+            row.result =
+                report::ComputeTyped(row.frequencyText, row.lengthText, row.line, row.metres);
+        }
+        if (!report::WriteOut(report::WriteRecords(records))) {
+            return report::kExitRefused;
+        }
+    }
+    return report::Refuse(what, report::kPleaseEnterNumber);
 }
 
 } // namespace
 
 int RunBands(const Options& options, const Chosen& chosen) {
     const std::string& length = options.bands;
-    float accepted = 0.0f;
-    if (!calc::ParseLength(length, accepted)) {
-        return report::Refuse("--bands length " + calc::Quote(length), report::kPleaseEnterNumber);
-    }
     report::Records records;
     records.format = chosen.format;
     records.withBands = true;
     for (const bandmap::Band& band : bandmap::kBands) {
         records.rows.push_back({bandmap::BandLabel(band), band.mhzText, length, chosen.line, {}});
     }
-    return RunRows(options, chosen, records, "--bands");
+    for (report::Record& row : records.rows) {
+        row.metres = options.metres;
+    }
+    if (!report::ComputeTyped("", length, chosen.line, options.metres).accepted) {
+        return RefuseLength(records, "--bands length " + calc::Quote(length));
+    }
+    return RunRows(options, chosen, records, "--bands " + calc::Quote(length));
 }
 
 int RunSweep(const Options& options, const Chosen& chosen) {
@@ -77,10 +107,7 @@ int RunSweep(const Options& options, const Chosen& chosen) {
     if (!ParseSweep(range, sweep, reason)) {
         return report::BadValue("--sweep", range, reason);
     }
-    float accepted = 0.0f;
-    if (!calc::ParseLength(length, accepted)) {
-        return report::Refuse("--sweep length " + calc::Quote(length), report::kPleaseEnterNumber);
-    }
+    const bool lengthOk = report::ComputeTyped("", length, chosen.line, options.metres).accepted;
     std::vector<std::string> texts;
     texts.reserve(static_cast<std::size_t>(sweep.rows));
     report::Records records;
@@ -91,8 +118,12 @@ int RunSweep(const Options& options, const Chosen& chosen) {
     }
     for (const std::string& text : texts) {
         records.rows.push_back({"", text, length, chosen.line, {}});
+        records.rows.back().metres = options.metres;
     }
-    return RunRows(options, chosen, records, "--sweep");
+    if (!lengthOk) {
+        return RefuseLength(records, "--sweep length " + calc::Quote(length));
+    }
+    return RunRows(options, chosen, records, "--sweep " + calc::Quote(range));
 }
 
 } // namespace pelk::cli

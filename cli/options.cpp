@@ -31,16 +31,22 @@ constexpr std::string_view kDescription =
     "same figures as the window, to the last digit.";
 
 constexpr std::string_view kUsage =
-    "Usage: pelk-cli FREQUENCY LENGTH [LINE] [--explain | --format FORMAT]\n"
-    "       pelk-cli --bands LENGTH [LINE] [--format FORMAT]\n"
-    "       pelk-cli --sweep FROM:TO:STEP LENGTH [LINE] [--format FORMAT]\n"
-    "       pelk-cli --batch [FILE] [--line LINE] [--format FORMAT]\n"
+    "Usage: pelk-cli FREQUENCY LENGTH [LINE] [--format FORMAT] [--metres]\n"
+    "                [--model nec|rule] [antenna options]\n"
+    "       pelk-cli FREQUENCY LENGTH [LINE] --explain\n"
+    "       pelk-cli --bands LENGTH [LINE] [--format FORMAT] [--metres]\n"
+    "                [--model nec|rule] [antenna options]\n"
+    "       pelk-cli --sweep FROM:TO:STEP LENGTH [LINE] [--format FORMAT] [--metres]\n"
+    "                [--model nec|rule] [antenna options]\n"
+    "       pelk-cli --batch [FILE] [--line LINE] [--format FORMAT] [--metres]\n"
     "       pelk-cli --feedline RUN LENGTH [LINE] [--bands LIST] [band-map options]\n"
     "                [--model nec|rule] [antenna options]\n";
 
 constexpr std::string_view kFooter =
     "LINE is ladder (450 ohm ladder line, the default), twinlead (300 ohm), or the form's "
-    "line type 0, 1 or -1. Exit status: 0 when every result was given, 1 when an input was "
+    "line type 0, 1 or -1. Options go in any order, a mode's inputs anywhere after it; -- "
+    "ends the options; an option given twice takes the last value. Exit status: 0 when every "
+    "result was given, 1 when an input was "
     "refused, a file could not be read or written or memory ran out, 2 for a command line "
     "that cannot be understood. The field names of CSV and JSON output, and examples: man "
     "pelk-cli.";
@@ -81,7 +87,7 @@ std::string OptionName(const CLI::Option& option) {
         return option.get_type_name();
     }
     std::string name = option.get_name(false, true);
-    if (option.get_type_size() != 0 && !option.get_type_name().empty()) {
+    if (!option.get_type_name().empty()) {
         name += ' ';
         name += option.get_type_name();
     }
@@ -106,7 +112,7 @@ void AddOptions(CLI::App& app, Options& o) {
                    "One result line, exactly as the window shows it after Compute. FREQUENCY "
                    "in MHz is read as the window reads it (text after the number is ignored, "
                    "with a note); LENGTH of the dipole in feet. With --bands, --sweep or "
-                   "--feedline a last word is their LINE.")
+                   "--feedline the word after their inputs is their LINE.")
         ->type_name("FREQUENCY LENGTH [LINE]")
         ->group(kModes);
     CLI::Option* explain =
@@ -115,11 +121,11 @@ void AddOptions(CLI::App& app, Options& o) {
                      "value with its bits")
             ->group(kModes);
     CLI::Option* batch =
-        app.add_option("--batch", o.batchFile,
-                       "Rows of FREQUENCY<TAB>LENGTH[<TAB>LINE] from FILE (standard input "
-                       "without FILE or with -), one record out per row, each as soon as its "
-                       "row is read. Blank rows and rows starting with # are skipped.")
-            ->expected(0, 1)
+        app.add_flag("--batch", o.batchMode,
+                     "Rows of FREQUENCY<TAB>LENGTH[<TAB>LINE] from FILE (standard input "
+                     "without FILE or with -), one record out per row, each as soon as its "
+                     "row is read. Blank rows and rows starting with # are skipped: they get "
+                     "no record.")
             ->type_name("[FILE]")
             ->group(kModes);
     CLI::Option* bands =
@@ -131,28 +137,29 @@ void AddOptions(CLI::App& app, Options& o) {
                        "or pinned to one frequency (40:7.03), or any range or frequency in MHz "
                        "(10.1-10.15, 14.03); default 160 m to 6 m of the region, 630 and 2200 "
                        "on request.")
+            ->expected(0, 1)
             ->type_name("LENGTH|LIST")
             ->group(kModes);
-    CLI::Option* sweep = app.add_option("--sweep", o.sweep,
-                                        "One row per frequency from FROM to TO MHz in steps of "
-                                        "STEP (plain decimals, as 7.0:7.3:0.05), for a dipole "
-                                        "of LENGTH ft")
-                             ->expected(2)
-                             ->type_name("FROM:TO:STEP LENGTH")
-                             ->group(kModes);
+    CLI::Option* sweep =
+        app.add_flag("--sweep", o.sweepMode,
+                     "One row per frequency from FROM MHz in steps of STEP (plain decimals, as "
+                     "7.0:7.3:0.05) up to TO: the last row is TO when a whole number of steps "
+                     "reaches it, else the last step below it; for a dipole of LENGTH ft")
+            ->type_name("FROM:TO:STEP LENGTH")
+            ->group(kModes);
     CLI::Option* feedline =
-        app.add_option("--feedline", o.feedline,
-                       "Band map: for a feed line of RUN ft on a dipole of LENGTH ft, on each "
-                       "band its clearance: how close the tuner end comes to a current or a "
-                       "voltage maximum at any frequency of the band (its whole allocation "
-                       "unless narrowed, see --bands) and any velocity factor within "
-                       "--vf-tolerance, in line wavelengths and in ft, where that worst case "
-                       "lies, and a verdict: \"ok\" when the clearance reaches the margin "
-                       "(--margin), else \"near\" or \"at\" a \"current max\" (low "
-                       "impedance, high current at the tuner) or a \"voltage max\" (high "
-                       "impedance, high voltage). A rule of thumb, not a measurement. LINE may "
-                       "also be a preset: wireman-551, wireman-552, wireman-553, wireman-554, "
-                       "open-wire.")
+        app.add_flag("--feedline", o.feedlineMode,
+                     "Band map: for a feed line of RUN ft on a dipole of LENGTH ft, on each "
+                     "band its clearance: how close the tuner end comes to a current or a "
+                     "voltage maximum at any frequency of the band (its whole allocation "
+                     "unless narrowed, see --bands) and any velocity factor within "
+                     "--vf-tolerance, in line wavelengths and in ft, where that worst case "
+                     "lies, and a verdict: \"ok\" when the clearance reaches the margin "
+                     "(--margin), else \"near\" or \"at\" a \"current max\" (low "
+                     "impedance, high current at the tuner) or a \"voltage max\" (high "
+                     "impedance, high voltage). A rule of thumb, not a measurement. LINE may "
+                     "also be a preset: wireman-551, wireman-552, wireman-553, wireman-554, "
+                     "open-wire.")
             ->type_name("RUN LENGTH")
             ->group(kModes);
 
@@ -163,8 +170,10 @@ void AddOptions(CLI::App& app, Options& o) {
                        ->group(kOutput);
     CLI::Option* format =
         app.add_option("--format", o.format,
-                       "Output: text (default), csv or json. --batch writes CSV after one "
-                       "header line and JSON as one object a line.")
+                       "Output: text (default), csv or json, in every mode. --batch writes CSV "
+                       "after one header line and JSON as one object a line. --explain and "
+                       "--svg - write text and the picture alone: with them only text is "
+                       "accepted.")
             ->type_name("FORMAT")
             ->group(kOutput);
 
@@ -195,11 +204,12 @@ void AddOptions(CLI::App& app, Options& o) {
                        "FILE - the picture alone goes to standard output.")
             ->type_name("FILE")
             ->group(kBandMap);
-    CLI::Option* metres =
-        app.add_flag("--metres", o.metres,
-                     "RUN, LENGTH, --range and --line-constant are typed in metres, and every "
-                     "length shown is in metres")
-            ->group(kBandMap);
+
+    app.add_flag("--metres", o.metres,
+                 "Every length is typed in metres (LENGTH, RUN, --range, --line-constant) "
+                 "and shown in metres, in every mode: positions to two decimals, CSV and "
+                 "JSON names ending in _m")
+        ->group(kOutput);
     CLI::Option* region =
         app.add_option("--region", o.region,
                        "The IARU region whose band plan gives each band's range: 1 (Europe, "
@@ -227,8 +237,12 @@ void AddOptions(CLI::App& app, Options& o) {
                        "factor within it")
             ->type_name("PERCENT")
             ->group(kBandMap);
-    for (CLI::Option* option :
-         {margin, suggest, range, svg, metres, region, vf, constant, tolerance}) {
+    app.add_option("--completion", o.completion,
+                   "Write the completion script of SHELL (bash, zsh or fish) for pelk-cli and "
+                   "exit; the packages install them where each shell looks")
+        ->type_name("SHELL")
+        ->group(kGeneral);
+    for (CLI::Option* option : {margin, suggest, range, svg, region, vf, constant, tolerance}) {
         option->needs(feedline);
     }
 
@@ -276,12 +290,17 @@ void AddOptions(CLI::App& app, Options& o) {
         o.antennaOptions.push_back(option);
     }
 
+    // An option of one value given again: the last one wins, as in curl and git.
+    for (CLI::Option* option : app.get_options([](const CLI::Option* opt) {
+             return !opt->get_positional() && opt->get_expected_max() != 0;
+         })) {
+        option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    }
     // One mode at a time; --bands alone is a mode, with --feedline its band list.
     batch->excludes(bands)->excludes(sweep)->excludes(feedline)->excludes(explain);
     bands->excludes(sweep)->excludes(explain);
     sweep->excludes(feedline)->excludes(explain);
     feedline->excludes(explain);
-    explain->excludes(format);
 
     o.batchOption = batch;
     o.bandsOption = bands;
@@ -297,63 +316,203 @@ void AddOptions(CLI::App& app, Options& o) {
     o.rangeOption = range;
 }
 
-bool ChooseMode(const Options& o, Chosen& chosen, int& exitCode) {
+namespace {
+
+// The one message for options that do not go together.
+int Conflict(std::string_view first, std::string_view second) {
+    std::string message(first);
+    message += " and ";
+    message += second;
+    message += " do not go together; ";
+    message += kOneMode;
+    return report::UsageError(message);
+}
+
+// A flag with a type name (--batch [FILE], --sweep FROM:TO:STEP LENGTH, ...) takes its
+// inputs from the words after it.
+bool TakesWords(const CLI::Option& option) {
+    return option.get_expected_max() == 0 && !option.get_type_name().empty();
+}
+
+// What CLI11 refused, said in the program's words: the options involved are found from the
+// declared table and from what was given.
+int ParseFailure(const CLI::App& app, const CLI::ParseError& error) {
+    const auto options =
+        app.get_options([](const CLI::Option* option) { return !option->get_positional(); });
+    const auto given = [](const CLI::Option* option) { return option->count() > 0; };
+    if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr) {
+        for (const CLI::Option* option : options) {
+            for (const CLI::Option* other : option->get_excludes()) {
+                if (given(option) && given(other)) {
+                    return Conflict(option->get_name(), other->get_name());
+                }
+            }
+        }
+    }
+    if (dynamic_cast<const CLI::RequiresError*>(&error) != nullptr) {
+        for (const CLI::Option* option : options) {
+            for (const CLI::Option* needed : option->get_needs()) {
+                if (given(option) && !given(needed)) {
+                    return report::UsageError(option->get_name() +
+                                              " is an option of the band map, " +
+                                              needed->get_name() + "; " + std::string(kOneMode));
+                }
+            }
+        }
+    }
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+        const std::vector<std::string> extras = app.remaining();
+        if (!extras.empty()) {
+            return report::UsageError("unknown option " + calc::Quote(extras.front()));
+        }
+    }
+    // The other refusals name their option before a colon: "--line: 1 required ...".
+    const std::string what = error.what();
+    const std::size_t colon = what.find(':');
+    const CLI::Option* option =
+        colon == std::string::npos ? nullptr : app.get_option_no_throw(what.substr(0, colon));
+    if (option == nullptr) {
+        for (const CLI::Option* candidate : options) {
+            if (what.find(candidate->get_name()) != std::string::npos) {
+                option = candidate;
+                break;
+            }
+        }
+    }
+    if (option != nullptr) {
+        if (option->get_expected_max() == 0) {
+            return report::UsageError(option->get_name() + " takes no value");
+        }
+        return report::UsageError(option->get_name() + " needs a value: " + OptionName(*option));
+    }
+    return report::UsageError("the command line cannot be read");
+}
+
+} // namespace
+
+bool ParseCommandLine(CLI::App& app, Options& o, int argc, const char* const* argv, int& exitCode) {
+    // The words after the first -- are inputs whatever they look like. CLI11 is given the
+    // words before it, where an option that takes words has --batch=FILE spelt apart.
+    std::vector<std::string> args;
+    std::vector<std::string> afterOptions;
+    bool ended = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (ended) {
+            afterOptions.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            ended = true;
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && equals != std::string_view::npos) {
+            const CLI::Option* option = app.get_option_no_throw(std::string(arg.substr(0, equals)));
+            if (option != nullptr && TakesWords(*option)) {
+                args.emplace_back(arg.substr(0, equals));
+                args.emplace_back(arg.substr(equals + 1));
+                continue;
+            }
+        }
+        args.emplace_back(arg);
+    }
+    std::reverse(args.begin(), args.end()); // CLI11 takes them last first
+    try {
+        app.parse(args);
+    } catch (const CLI::CallForHelp&) {
+        exitCode = report::WriteOutAndExit(HelpText(app));
+        return false;
+    } catch (const CLI::CallForAllHelp&) {
+        exitCode = report::WriteOutAndExit(HelpText(app));
+        return false;
+    } catch (const CLI::CallForVersion& e) {
+        exitCode = report::WriteOutAndExit(std::string(e.what()) + "\n");
+        return false;
+    } catch (const CLI::ParseError& e) {
+        exitCode = ParseFailure(app, e);
+        return false;
+    }
+    o.words.insert(o.words.end(), afterOptions.begin(), afterOptions.end());
+    if (!o.completion.empty() || Given(app.get_option_no_throw("--completion"))) {
+        const std::string script = CompletionScript(app, o.completion);
+        if (script.empty()) {
+            exitCode =
+                report::BadValue("--completion", o.completion, "the shell is bash, zsh or fish");
+        } else {
+            exitCode = report::WriteOutAndExit(script);
+        }
+        return false;
+    }
+    return true;
+}
+
+bool ChooseMode(Options& o, Chosen& chosen, int& exitCode) {
     const auto usage = [&](std::string_view message) {
         exitCode = report::UsageError(message);
         return false;
     };
-    const auto stray = [&](std::size_t index, std::string_view mode) {
-        std::string message = calc::Quote(o.words[index]);
-        message += " is not an input of ";
-        message += mode;
-        message += "; ";
-        message += kOneMode;
-        return usage(message);
-    };
+    // The words a mode takes: `needed` of them, then LINE when `line`; none left over.
+    std::vector<std::string>& words = o.words;
     const std::string* lineWord = nullptr;
-    const auto lineLast = [&](std::string_view mode) {
-        if (o.words.size() > 1) {
-            return stray(1, mode);
+    const auto take = [&](std::string_view mode, std::size_t needed, std::string_view inputs,
+                          bool line) {
+        if (words.size() < needed) {
+            return usage(std::string(mode) + " needs " + std::string(inputs));
         }
-        if (o.words.size() == 1) {
-            lineWord = &o.words[0];
+        const std::size_t most = needed + (line ? 1 : 0);
+        if (words.size() > most) {
+            return usage(calc::Quote(words[most]) + " is not an input of " + std::string(mode) +
+                         "; " + std::string(kOneMode));
+        }
+        if (line && words.size() == most) {
+            lineWord = &words[needed];
         }
         return true;
     };
-    if (Given(o.feedlineOption)) {
+    if (o.feedlineMode) {
         chosen.mode = Mode::BandMap;
-        if (!lineLast("--feedline")) {
+        if (!take("--feedline", 2, "RUN LENGTH", true)) {
             return false;
         }
-    } else if (Given(o.batchOption)) {
+        o.feedline = {words[0], words[1]};
+    } else if (o.batchMode) {
         chosen.mode = Mode::Batch;
-        if (!o.words.empty()) {
-            return stray(0, "--batch");
+        if (words.size() > 1) {
+            return usage(calc::Quote(words[1]) + " is not an input of --batch; " +
+                         std::string(kOneMode));
         }
+        if (!words.empty() && words[0].empty()) {
+            exitCode = report::BadValue("--batch", words[0], "no file name");
+            return false;
+        }
+        o.batchFile = words.empty() ? "-" : words[0];
     } else if (Given(o.bandsOption)) {
         chosen.mode = Mode::Bands;
-        if (!lineLast("--bands")) {
+        if (!o.bands.empty()) { // given as --bands LENGTH
+            words.insert(words.begin(), o.bands);
+        }
+        if (!take("--bands", 1, "LENGTH", true)) {
             return false;
         }
-    } else if (Given(o.sweepOption)) {
+        o.bands = words[0];
+    } else if (o.sweepMode) {
         chosen.mode = Mode::Sweep;
-        if (!lineLast("--sweep")) {
+        if (!take("--sweep", 2, "FROM:TO:STEP LENGTH", true)) {
             return false;
         }
+        o.sweep = {words[0], words[1]};
     } else {
-        if (o.words.empty()) {
+        if (words.empty()) {
             return usage(kNothingToDo);
         }
-        if (o.words.size() == 1) {
+        if (words.size() == 1) {
             return usage(kNeedsLength);
         }
-        if (o.words.size() > 3) {
-            return stray(3, "FREQUENCY LENGTH [LINE]");
+        if (!take("FREQUENCY LENGTH [LINE]", 2, "", true)) {
+            return false;
         }
         chosen.mode = o.explain ? Mode::Explain : Mode::Single;
-        if (o.words.size() == 3) {
-            lineWord = &o.words[2];
-        }
     }
 
     const bool lineOption = Given(o.lineOption);
@@ -415,6 +574,24 @@ bool ChooseMode(const Options& o, Chosen& chosen, int& exitCode) {
     if (Given(o.formatOption) && !report::ParseFormat(o.format, chosen.format)) {
         exitCode = report::BadValue("--format", o.format, report::kBadFormat);
         return false;
+    }
+    // The working and the picture on standard output are text and SVG only.
+    if (chosen.format != report::OutputFormat::Text) {
+        if (o.explain) {
+            exitCode = Conflict("--explain", "--format " + o.format);
+            return false;
+        }
+    }
+    // The working shows the values the calculation stores, which are in feet.
+    if (o.explain && o.metres) {
+        exitCode = Conflict("--explain", "--metres");
+        return false;
+    }
+    if (chosen.format != report::OutputFormat::Text) {
+        if (Given(o.svgOption) && o.svg == "-") {
+            exitCode = Conflict("--svg -", "--format " + o.format);
+            return false;
+        }
     }
     return true;
 }

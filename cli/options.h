@@ -3,12 +3,16 @@
 // The command line of pelk-cli: every option declared once, in the group of the mode it
 // belongs to, and the one check of which mode was asked for. CLI11 refuses options of two
 // modes together (excludes) and band-map options without --feedline (needs); ChooseMode
-// settles what CLI11 cannot say: how many words stand outside the options.
+// settles what CLI11 cannot say: which of the words outside the options are the mode's
+// inputs. A mode's inputs (the FILE of --batch, the FROM:TO:STEP LENGTH of --sweep, ...) may
+// stand anywhere after it, other options between them; -- ends the options. An option that
+// takes one value may be repeated: the last one wins.
 
 #include "calc/calc.h"
 #include "report/writers.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,9 +28,10 @@ struct LinePreset;
 namespace pelk::cli {
 
 struct Options {
-    std::vector<std::string> words;               // FREQUENCY LENGTH [LINE], or LINE alone
-    std::string batchFile;                        // --batch [FILE]
-    std::string bands;                            // --bands LENGTH, or LIST with --feedline
+    std::vector<std::string> words; // every word outside the options
+    std::string bands;              // --bands LENGTH, or LIST with --feedline
+    // A mode's inputs, taken from `words` by ChooseMode.
+    std::string batchFile;                        // --batch [FILE]: "-" for standard input
     std::vector<std::string> sweep;               // --sweep FROM:TO:STEP LENGTH
     std::pair<std::string, std::string> feedline; // --feedline RUN LENGTH
     std::string line;                             // --line
@@ -49,6 +54,10 @@ struct Options {
     bool explain = false;
     bool suggest = false;
     bool metres = false;
+    bool batchMode = false;
+    bool sweepMode = false;
+    bool feedlineMode = false;
+    std::string completion; // --completion SHELL
 
     // Filled by AddOptions, to tell what was given.
     const CLI::Option* batchOption = nullptr;
@@ -75,6 +84,12 @@ bool Given(const CLI::Option* option);
 // The program's name, description, version, help and every option.
 void AddOptions(CLI::App& app, Options& options);
 
+// Parses argv[1..argc) into `options` (AddOptions first). False when the program ends here:
+// after the help or the version was written, or a command line that cannot be understood
+// was reported in the program's own words; `exitCode` says how it ends.
+bool ParseCommandLine(CLI::App& app, Options& options, int argc, const char* const* argv,
+                      int& exitCode);
+
 enum class Mode : std::uint8_t { Single, Explain, Batch, Bands, Sweep, BandMap };
 
 // What a mode gets from the command line once it has been checked.
@@ -89,14 +104,18 @@ struct Chosen {
     bool nec = false;
 };
 
-// After a successful parse: the mode, or a usage error already reported (exit code in
-// `exitCode`).
-bool ChooseMode(const Options& options, Chosen& chosen, int& exitCode);
+// After a successful parse: the mode, its inputs taken from the words into `options`, or a
+// usage error already reported (exit code in `exitCode`).
+bool ChooseMode(Options& options, Chosen& chosen, int& exitCode);
 
 // Runs the chosen mode and gives the exit code.
 int RunMode(const Options& options, const Chosen& chosen);
 
 // The help text, wrapped to 80 columns.
 std::string HelpText(const CLI::App& app);
+
+// The completion script of `shell` (bash, zsh or fish) for every option of `app`; "" for
+// another shell.
+std::string CompletionScript(const CLI::App& app, std::string_view shell);
 
 } // namespace pelk::cli

@@ -29,23 +29,37 @@ extern "C" void RemoveTemporaryAndDie(int signal) {
     std::raise(signal);
 }
 
-constexpr std::array kFatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default action ends the program and that a user, a shell or a parent
+// sends: an interrupt, a hang-up, a closed pipe, an alarm, the two user signals.
+constexpr std::array kFatalSignals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
+                                      SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2};
+
+WriteHook g_hook = nullptr;
 
 // Holds the handlers, and ignores SIGXFSZ so that a file-size limit fails the write (EFBIG)
-// instead of killing the program with the temporary in place, for one temporary's life.
+// instead of killing the program with the temporary in place, for one temporary's life. A
+// signal the program ignores or handles already (nohup's SIGHUP) is left as it is.
 class TemporaryGuard {
 public:
     explicit TemporaryGuard(const std::string& path) {
         std::memcpy(g_temporary.data(), path.c_str(), path.size() + 1);
         g_haveTemporary = 1;
+        struct sigaction remove {};
+        remove.sa_handler = RemoveTemporaryAndDie;
+        sigemptyset(&remove.sa_mask);
         for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
-            m_previous[i] = std::signal(kFatalSignals[i], RemoveTemporaryAndDie);
+            struct sigaction before {};
+            m_taken[i] = ::sigaction(kFatalSignals[i], nullptr, &before) == 0 &&
+                         (before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_DFL &&
+                         ::sigaction(kFatalSignals[i], &remove, nullptr) == 0;
         }
         m_previousXfsz = std::signal(SIGXFSZ, SIG_IGN);
     }
     ~TemporaryGuard() {
         for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
-            std::signal(kFatalSignals[i], m_previous[i]);
+            if (m_taken[i]) {
+                std::signal(kFatalSignals[i], SIG_DFL);
+            }
         }
         std::signal(SIGXFSZ, m_previousXfsz);
         g_haveTemporary = 0;
@@ -54,7 +68,7 @@ public:
     TemporaryGuard& operator=(const TemporaryGuard&) = delete;
 
 private:
-    std::array<void (*)(int), kFatalSignals.size()> m_previous{};
+    std::array<bool, kFatalSignals.size()> m_taken{};
     void (*m_previousXfsz)(int) = nullptr;
 };
 
@@ -121,6 +135,12 @@ int MakeTemporary(const std::string& folder, std::string& temporary) {
 
 } // namespace
 
+WriteHook SetWriteHook(WriteHook hook) {
+    const WriteHook previous = g_hook;
+    g_hook = hook;
+    return previous;
+}
+
 std::string WriteWholeFile(const std::string& path, std::string_view contents) {
     if (path.empty()) {
         return "no file name";
@@ -165,6 +185,9 @@ std::string WriteWholeFile(const std::string& path, std::string_view contents) {
     }
     const TemporaryGuard guard(temporary);
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (g_hook != nullptr) {
+        g_hook();
+    }
     const auto fail = [&](int error) {
         ::unlink(temporary.c_str());
         ::close(fd);

@@ -15,4 +15,8 @@ namespace pelk::cli {
 // file keeps its permissions. Returns "" on success, otherwise the reason.
 std::string WriteWholeFile(const std::string& path, std::string_view contents);
 
+// For tests: called while the temporary file exists, before anything is written to it.
+using WriteHook = void (*)();
+WriteHook SetWriteHook(WriteHook hook);
+
 } // namespace pelk::cli

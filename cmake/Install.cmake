@@ -3,14 +3,15 @@
 #   cmake --install build [--prefix /usr]   everything this configuration builds
 #   scripts/package.sh                      the Debian packages (cmake/Package.cmake)
 # Every file belongs to one of two components, one per package: gui (pelk: the window, its
-# desktop entry, icons, metainfo and man page) and cli (pelk-cli and its man page). Each
-# package's folder under share/doc holds its copyright file and the Debian changelog, and
-# share/lintian/overrides its notes to lintian (packaging/debian/).
+# desktop entry, icons, metainfo and man page) and cli (pelk-cli, its man page and an example
+# for --batch). Each package's folder under share/doc holds the release notes (changelog.gz).
+# The files only a Debian package has are installed only by a component's install, as CPack
+# makes it: the copyright file and the Debian changelog under share/doc, the notes to lintian
+# under share/lintian/overrides (packaging/debian/). A plain cmake --install, and the
+# packages built from packaging/debian, whose debhelper adds its own, go without them.
 
 include(${PROJECT_SOURCE_DIR}/res/version.cmake)
 
-set(PELK_DEBIAN_MAINTAINER "Pelk developers <pelk@users.noreply.github.com>"
-    CACHE STRING "Maintainer of the Debian packages and author of their changelog: name <address>")
 set(PELK_DEBIAN_REVISION 1 CACHE STRING "Debian revision of the packages (the part after the -)")
 
 set(_pelk_res ${PROJECT_SOURCE_DIR}/res)
@@ -80,9 +81,11 @@ function(pelk_rfc2822_date var date)
     set(${var} "${day}, ${d} ${month} ${y} 12:00:00 +0000" PARENT_SCOPE)
 endfunction()
 
-# The releases as the metainfo lists them and as the Debian changelog tells them.
+# The releases as the metainfo lists them, as the release notes and as the Debian changelog
+# tell them.
 set(PELK_RELEASES_XML "")
 set(_pelk_changelog "")
+set(_pelk_notes "")
 foreach(_pelk_release IN LISTS PELK_RELEASES)
     set(_pelk_date "${PELK_RELEASE_${_pelk_release}_DATE}")
     string(APPEND PELK_RELEASES_XML
@@ -90,25 +93,33 @@ foreach(_pelk_release IN LISTS PELK_RELEASES)
            "      <description>\n        <ul>\n")
     string(APPEND _pelk_changelog
            "pelk (${_pelk_release}-${PELK_DEBIAN_REVISION}) unstable; urgency=medium\n\n")
+    string(APPEND _pelk_notes "Pelk ${_pelk_release} (${_pelk_date})\n\n")
     foreach(_pelk_note IN LISTS PELK_RELEASE_${_pelk_release}_NOTES)
         pelk_escape_xml(_pelk_item "${_pelk_note}")
         string(APPEND PELK_RELEASES_XML "          <li>${_pelk_item}</li>\n")
         pelk_wrap(_pelk_item "${_pelk_note}" 80 "  * " "    ")
         string(APPEND _pelk_changelog "${_pelk_item}")
+        string(APPEND _pelk_notes "${_pelk_item}")
     endforeach()
     pelk_rfc2822_date(_pelk_date "${_pelk_date}")
     string(APPEND PELK_RELEASES_XML "        </ul>\n      </description>\n    </release>\n")
-    string(APPEND _pelk_changelog "\n -- ${PELK_DEBIAN_MAINTAINER}  ${_pelk_date}\n\n")
+    string(APPEND _pelk_changelog "\n -- ${PELK_MAINTAINER}  ${_pelk_date}\n\n")
+    string(APPEND _pelk_notes "\n")
 endforeach()
 string(REGEX REPLACE "\n\n$" "\n" _pelk_changelog "${_pelk_changelog}")
-# Written only when it changes, so that an unchanged changelog is not compressed again.
-set(_pelk_old "")
-if(EXISTS ${_pelk_gen}/changelog.Debian)
-    file(READ ${_pelk_gen}/changelog.Debian _pelk_old)
-endif()
-if(NOT _pelk_old STREQUAL _pelk_changelog)
-    file(WRITE ${_pelk_gen}/changelog.Debian "${_pelk_changelog}")
-endif()
+string(REGEX REPLACE "\n\n$" "\n" _pelk_notes "${_pelk_notes}")
+# Written only when they change, so that an unchanged text is not compressed again.
+function(pelk_write_if_changed path text)
+    set(old "")
+    if(EXISTS ${path})
+        file(READ ${path} old)
+    endif()
+    if(NOT old STREQUAL text)
+        file(WRITE ${path} "${text}")
+    endif()
+endfunction()
+pelk_write_if_changed(${_pelk_gen}/changelog.Debian "${_pelk_changelog}")
+pelk_write_if_changed(${_pelk_gen}/changelog "${_pelk_notes}")
 
 # Man pages and changelogs are installed compressed (gzip -9n: the best compression, no name
 # or time stamp in the file, so the same text always gives the same file).
@@ -125,6 +136,7 @@ function(pelk_gzip source)
 endfunction()
 
 pelk_gzip(${_pelk_gen}/changelog.Debian)
+pelk_gzip(${_pelk_gen}/changelog)
 foreach(_pelk_component IN LISTS _pelk_components)
     if(_pelk_component STREQUAL gui)
         set(_pelk_package pelk)
@@ -132,11 +144,14 @@ foreach(_pelk_component IN LISTS _pelk_components)
         set(_pelk_package pelk-cli)
     endif()
     set(_pelk_doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/${_pelk_package})
-    install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/${_pelk_package}.copyright
-            DESTINATION ${_pelk_doc} RENAME copyright COMPONENT ${_pelk_component})
-    install(FILES ${_pelk_gen}/gz/changelog.Debian.gz DESTINATION ${_pelk_doc}
+    install(FILES ${_pelk_gen}/gz/changelog.gz DESTINATION ${_pelk_doc}
             COMPONENT ${_pelk_component})
-    # Only in the packages (a component's install), not in a plain cmake --install.
+    # Only in the packages of CPack (a component's install), not in a plain cmake --install.
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/${_pelk_package}.copyright
+            DESTINATION ${_pelk_doc} RENAME copyright COMPONENT ${_pelk_component}
+            EXCLUDE_FROM_ALL)
+    install(FILES ${_pelk_gen}/gz/changelog.Debian.gz DESTINATION ${_pelk_doc}
+            COMPONENT ${_pelk_component} EXCLUDE_FROM_ALL)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/${_pelk_package}.lintian-overrides
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${_pelk_package}
             COMPONENT ${_pelk_component} EXCLUDE_FROM_ALL)
@@ -154,6 +169,8 @@ if(TARGET pelk)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT gui)
     install(FILES ${_pelk_res}/pelk.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps COMPONENT gui)
+    install(FILES ${_pelk_res}/pelk-48.png RENAME pelk.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps COMPONENT gui)
     install(FILES ${_pelk_res}/pelk.svg
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT gui)
     install(FILES ${_pelk_gen}/${PELK_DESKTOP_ID}.metainfo.xml
@@ -162,13 +179,36 @@ if(TARGET pelk)
             COMPONENT gui)
 endif()
 
-# The command-line program and its man page, whose .TH line takes the release.
+# The command-line program, its man page, whose .TH line takes the release, and a file of
+# rows for --batch.
 if(TARGET pelk-cli)
     install(TARGETS pelk-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
+    install(FILES ${_pelk_res}/examples/doublets.tsv
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/pelk-cli/examples COMPONENT cli)
     configure_file(${PROJECT_SOURCE_DIR}/cli/pelk-cli.1 ${_pelk_gen}/pelk-cli.1 @ONLY)
     pelk_gzip(${_pelk_gen}/pelk-cli.1)
     install(FILES ${_pelk_gen}/gz/pelk-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
             COMPONENT cli)
+    # Shell completion, written by pelk-cli from its own options, where each shell looks:
+    # bash-completion's completions, zsh's and fish's vendor folders.
+    set(_pelk_completion ${_pelk_gen}/completion)
+    set(_pelk_completion_files "")
+    foreach(_pelk_shell_file "bash;pelk-cli;bash-completion/completions"
+                             "zsh;_pelk-cli;zsh/vendor-completions"
+                             "fish;pelk-cli.fish;fish/vendor_completions.d")
+        list(GET _pelk_shell_file 0 _pelk_shell)
+        list(GET _pelk_shell_file 1 _pelk_name)
+        list(GET _pelk_shell_file 2 _pelk_dir)
+        add_custom_command(OUTPUT ${_pelk_completion}/${_pelk_shell}/${_pelk_name}
+                           COMMAND ${CMAKE_COMMAND} -E make_directory ${_pelk_completion}/${_pelk_shell}
+                           COMMAND sh -c "\"$1\" --completion ${_pelk_shell} > \"$2\"" sh
+                                   $<TARGET_FILE:pelk-cli> ${_pelk_completion}/${_pelk_shell}/${_pelk_name}
+                           DEPENDS pelk-cli VERBATIM)
+        list(APPEND _pelk_completion_files ${_pelk_completion}/${_pelk_shell}/${_pelk_name})
+        install(FILES ${_pelk_completion}/${_pelk_shell}/${_pelk_name}
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/${_pelk_dir} COMPONENT cli)
+    endforeach()
+    add_custom_target(pelk_completion ALL DEPENDS ${_pelk_completion_files})
 endif()
 
 add_custom_target(pelk_gzipped ALL DEPENDS ${_pelk_gzipped})

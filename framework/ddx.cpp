@@ -153,7 +153,9 @@ void DDX_Radio(CDataExchange* pDX, unsigned nIDC, int& value) {
     if (pDX->m_bSaveAndValidate) {
         value = -1;
     }
-    const std::vector<QWidget*> controls = afx::AfxGetDialogControls(pFirst->parentWidget());
+    // The group may run on past the group box that holds its first buttons.
+    const std::vector<QWidget*> controls =
+        afx::AfxGetDialogControls(afx::AfxGetControlWindow(pFirst));
     auto it = std::find(controls.begin(), controls.end(), pFirst);
     int nButton = 0;
     for (; it != controls.end(); ++it) {

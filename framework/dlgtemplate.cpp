@@ -294,6 +294,17 @@ std::vector<QWidget*> AfxGetDialogControls(const QWidget* pParent) {
     return controls;
 }
 
+QWidget* AfxGetControlWindow(const QWidget* pControl) {
+    if (pControl == nullptr) {
+        return nullptr;
+    }
+    QWidget* pParent = pControl->parentWidget();
+    if (qobject_cast<QGroupBox*>(pParent) != nullptr && Marks().contains(pParent)) {
+        return pParent->parentWidget();
+    }
+    return pParent;
+}
+
 std::uint32_t AfxGetControlStyle(const QWidget* pControl) {
     return pControl != nullptr ? Marks().value(pControl).style : 0;
 }

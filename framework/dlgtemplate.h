@@ -52,8 +52,12 @@ std::vector<QWidget*> AfxCreateDialogControls(QWidget* pParent, const DialogTemp
 // a button as its command, unless pWnd is exchanging data (it is then the lockout window).
 void AfxConnectDialogControls(CWnd* pWnd, QWidget* pParent);
 
-// The controls of a window built from a template, in creation order.
+// The controls of a window built from a template, in creation order, those inside its group
+// boxes included.
 std::vector<QWidget*> AfxGetDialogControls(const QWidget* pParent);
+// The window whose template made the control: its parent, or the parent of the group box
+// that holds it.
+QWidget* AfxGetControlWindow(const QWidget* pControl);
 // The style bits (WS_GROUP, WS_TABSTOP, ...) a control was created with.
 std::uint32_t AfxGetControlStyle(const QWidget* pControl);
 // Whether the control begins a group: it has WS_GROUP or is the first control.

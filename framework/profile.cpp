@@ -431,6 +431,13 @@ bool AfxWriteProfileStrings(const std::string& path, std::span<const ProfileWrit
     if (load == LoadResult::Refused) {
         return false;
     }
+    // A file the user made read-only (no write bit at all, which root's permission checks
+    // would pass), or one this user may not write, is not replaced behind its back: the
+    // folder's permission would let the rename through.
+    if (load == LoadResult::Loaded &&
+        ((stOld.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        return false;
+    }
 
     CIniDocument document(oldText);
     for (const ProfileWrite& write : writes) {

@@ -6,7 +6,8 @@
 #   fuzz/run.sh [SECONDS]      SECONDS per target, 20 by default
 #
 # Each folder fuzz/NAME with a CMakeLists.txt builds fuzz_NAME and keeps its seeds in
-# fuzz/NAME/corpus. New inputs go to a scratch folder, so the committed seeds stay as they are;
+# fuzz/NAME/corpus, and may hold a file timeout: its time limit an input, in seconds. New
+# inputs go to a scratch folder, so the committed seeds stay as they are;
 # an input that crashes or trips a sanitizer is kept in fuzz/artifacts/NAME/. Exits non-zero
 # when any target fails.
 set -euo pipefail
@@ -38,8 +39,12 @@ for dir in "$root"/fuzz/*/; do
     corpora=("$scratch/$name")
     [ -d "$dir/corpus" ] && corpora+=("$dir/corpus")
     mkdir -p "$scratch/$name" "$root/fuzz/artifacts/$name"
-    echo "== fuzz_$name for ${seconds} s"
-    if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    # The time limit an input: 10 s, or the target's own (the file fuzz/NAME/timeout), so
+    # that a target whose work must stay bounded reports an input that takes longer.
+    limit=10
+    [ -f "$dir/timeout" ] && limit=$(tr -dc '0-9' <"$dir/timeout")
+    echo "== fuzz_$name for ${seconds} s (at most ${limit:-10} s an input)"
+    if ! "$target" -max_total_time="$seconds" -timeout="${limit:-10}" -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$root/fuzz/artifacts/$name/" \
         "${corpora[@]}" 2>"$scratch/$name.log"; then
         tail -n 40 "$scratch/$name.log" >&2

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace pelk::report {
@@ -23,6 +24,7 @@ struct Column {
     std::string head; // text header, with its unit; empty: not in the text table
     std::string key;  // CSV header and JSON field name, with its unit
     bool number = true;
+    bool list = false; // names joined by ", ": a JSON array of strings
 };
 
 struct Table {
@@ -210,8 +212,10 @@ std::vector<Listed> Listing(const bandmap::Suggestions& s) {
     return listed;
 }
 
+// The intervals as listed, one a row; one with no run as shown inside that reaches the
+// margin is left out and counted in `leftOut`.
 Table IntervalTable(const bandmap::Survey& survey, const std::vector<Listed>& listed,
-                    const bandmap::Units& units, bool signs) {
+                    const bandmap::Units& units, bool signs, std::size_t* leftOut = nullptr) {
     const int d = units.Decimals() + 1;
     Table table;
     table.columns = {
@@ -225,7 +229,15 @@ Table IntervalTable(const bandmap::Survey& survey, const std::vector<Listed>& li
     };
     const double run = units.Show(survey.input.runFeet);
     for (const Listed& item : listed) {
-        const bandmap::ShownEnds ends = bandmap::ShowEnds(*item.interval, units.metres, d);
+        const std::optional<bandmap::ShownInterval> shown =
+            bandmap::ShowInterval(survey, *item.interval, units, d);
+        if (!shown) {
+            if (leftOut != nullptr) {
+                ++*leftOut;
+            }
+            continue;
+        }
+        const bandmap::ShownInterval& ends = *shown;
         const double change = item.interval->Contains(survey.input.runFeet) ? 0.0
                               : item.interval->from > survey.input.runFeet  ? ends.from - run
                                                                             : ends.to - run;
@@ -235,7 +247,7 @@ Table IntervalTable(const bandmap::Survey& survey, const std::vector<Listed>& li
             changeText.insert(changeText.begin(), '+');
         }
         table.rows.push_back({Fixed(ends.from, d), Fixed(ends.to, d), Fixed(ends.to - ends.from, d),
-                              changeText, Fixed(units.Show(item.interval->bestRun), d),
+                              changeText, Fixed(ends.best, d),
                               Fixed(item.interval->bestWavelengths, kFractionDecimals),
                               item.direction});
     }
@@ -259,7 +271,7 @@ Table BestTable(const bandmap::Survey& survey, const bandmap::Units& units) {
     table.columns = {
         {Head("run", units), Key("run_", units)},
         {"clearance (wl)", "clearance_wl"},
-        {"limited by", "limited_by", false},
+        {"limited by", "limited_by", false, true},
     };
     for (const bandmap::BestRun& best : survey.suggestions.best) {
         table.rows.push_back({Fixed(units.Show(best.run), d),
@@ -302,6 +314,20 @@ std::string Csv(const Table& table) {
     return out;
 }
 
+// "30 m, 10 m" as ["30 m", "10 m"]; no band's name holds ", ".
+void AppendJsonList(std::string& out, std::string_view names) {
+    out += '[';
+    for (std::size_t start = 0; start < names.size();) {
+        const std::size_t end = std::min(names.find(", ", start), names.size());
+        if (start != 0) {
+            out += ", ";
+        }
+        AppendJsonString(out, names.substr(start, end - start));
+        start = end == names.size() ? end : end + 2;
+    }
+    out += ']';
+}
+
 void JsonRows(std::string& out, const Table& table, std::string_view indent) {
     out += '[';
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
@@ -312,6 +338,8 @@ void JsonRows(std::string& out, const Table& table, std::string_view indent) {
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
             if (table.columns[c].number) {
                 row.Raw(table.columns[c].key, table.rows[r][c]);
+            } else if (table.columns[c].list) {
+                AppendJsonList(row.Member(table.columns[c].key), table.rows[r][c]);
             } else {
                 row.String(table.columns[c].key, table.rows[r][c]);
             }
@@ -338,6 +366,8 @@ std::string Json(const bandmap::Survey& survey, const bandmap::Units& units) {
     map.Raw(Key("line_constant_", units, "_mhz"),
             Fixed(ShownConstant(input.line.nominal, units), 2));
     map.Raw("vf_tolerance_percent", Shortest(input.line.tolerance * 100.0));
+    map.Raw("highest_velocity_factor",
+            Fixed(input.line.High() / bandmap::kFreeSpaceConstant, kFactorDecimals));
     map.Raw("region", std::to_string(static_cast<int>(input.region)));
     map.Raw("margin_wl", Shortest(input.margin));
     map.String("model", bandmap::ModelWord(input.model));
@@ -372,8 +402,11 @@ std::string Json(const bandmap::Survey& survey, const bandmap::Units& units) {
         suggest.Raw(Key("from_", units), Fixed(units.Show(input.rangeFrom), d));
         suggest.Raw(Key("to_", units), Fixed(units.Show(input.rangeTo), d));
         suggest.Bool("reached", s.Reached());
-        JsonRows(suggest.Member("intervals"), IntervalTable(survey, Listing(s), units, false),
-                 "    ");
+        std::size_t leftOut = 0;
+        const Table intervals = IntervalTable(survey, Listing(s), units, false, &leftOut);
+        suggest.Raw("intervals_not_listed", std::to_string(s.longerNotListed + s.shorterNotListed));
+        suggest.Raw("intervals_left_out", std::to_string(leftOut));
+        JsonRows(suggest.Member("intervals"), intervals, "    ");
         JsonRows(suggest.Member("best"), BestTable(survey, units), "    ");
         suggest.Close();
     }
@@ -386,6 +419,9 @@ std::string LineText(const bandmap::SurveyInput& input) {
         input.lineLabel + " (velocity factor " + Fixed(input.line.VelocityFactor(), 3);
     if (input.line.tolerance > 0.0) {
         text += ", tolerance " + Shortest(input.line.tolerance * 100.0) + "%";
+        if (input.line.Capped()) {
+            text += " capped at velocity factor 1";
+        }
     }
     return text + ")";
 }
@@ -440,9 +476,13 @@ std::string TextReport(const bandmap::Survey& survey, const bandmap::Units& unit
     }
     out += "Runs from " + range + " whose clearance reaches " + Shortest(input.margin) +
            " wl on every band:\n";
+    std::size_t leftOut = 0;
     if (s.around) {
-        out += "RUN lies inside one:\n";
-        out += Text(IntervalTable(survey, {{&*s.around, "around"}}, units, true));
+        const Table around = IntervalTable(survey, {{&*s.around, "around"}}, units, true, &leftOut);
+        if (!around.rows.empty()) {
+            out += "RUN lies inside one:\n";
+            out += Text(around);
+        }
     }
     std::vector<Listed> longer;
     for (const auto& i : s.longer) {
@@ -452,10 +492,26 @@ std::string TextReport(const bandmap::Survey& survey, const bandmap::Units& unit
     for (const auto& i : s.shorter) {
         shorter.push_back({&i, "shorter"});
     }
+    const auto more = [](std::size_t count, const char* way) {
+        return count == 0 ? std::string()
+                          : "and " + std::to_string(count) + " more " + way +
+                                (count == 1 ? " interval" : " intervals") + ", not listed\n";
+    };
+    const Table longerRows = IntervalTable(survey, longer, units, true, &leftOut);
+    const Table shorterRows = IntervalTable(survey, shorter, units, true, &leftOut);
     out += "Longer than RUN, nearest first:";
-    out += longer.empty() ? " none\n" : "\n" + Text(IntervalTable(survey, longer, units, true));
+    out += longerRows.rows.empty() ? " none\n" : "\n" + Text(longerRows);
+    out += more(s.longerNotListed, "longer");
     out += "Shorter than RUN, nearest first:";
-    out += shorter.empty() ? " none\n" : "\n" + Text(IntervalTable(survey, shorter, units, true));
+    out += shorterRows.rows.empty() ? " none\n" : "\n" + Text(shorterRows);
+    out += more(s.shorterNotListed, "shorter");
+    if (leftOut > 0) {
+        const int step = units.Decimals() + 1;
+        out += std::to_string(leftOut) +
+               (leftOut == 1 ? " interval narrower than " : " intervals narrower than ") +
+               Fixed(std::pow(10.0, -step), step) + " " + u +
+               " left out: no run as shown there reaches the margin.\n";
+    }
     return out;
 }
 

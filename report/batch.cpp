@@ -26,27 +26,39 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // carriage return are taken off it.
 constexpr std::size_t kKept = kMaxRow + kByteOrderMark.size() + 2;
 
-void AppendRefusal(std::string_view message, const BatchOptions& options, std::string& out,
+// A row that is not a row: its message, with the texts that could be read from it.
+struct Unread {
+    std::string_view message;
+    std::string_view frequencyText;
+    std::string_view lengthText;
+    bool lengthRead = false;
+    std::string_view lineText;
+};
+
+void AppendRefusal(const Unread& unread, const BatchOptions& options, std::string& out,
                    BatchCounts& counts) {
     ++counts.refused;
     if (counts.firstRefusedLine == 0) {
         counts.firstRefusedLine = counts.lines;
     }
-    switch (options.format) {
-    case OutputFormat::Text:
+    if (options.format == OutputFormat::Text) {
         out += "error: ";
-        out += message;
+        out += unread.message;
         out += '\n';
         return;
-    case OutputFormat::Csv:
-        out += ",,,,,,,,,,,,,";
-        AppendCsvCell(out, message);
-        out += '\n';
-        return;
-    case OutputFormat::Json:
-        JsonObject(out).String("error", message).Close();
-        out += '\n';
-        return;
+    }
+    Record record;
+    record.frequencyText = unread.frequencyText;
+    record.lengthText = unread.lengthText;
+    record.lengthRead = unread.lengthRead;
+    record.lineText = unread.lineText;
+    record.rowError = unread.message;
+    record.metres = options.metres;
+    record.row = counts.lines;
+    if (options.format == OutputFormat::Csv) {
+        AppendCsvRecord(out, record, false);
+    } else {
+        AppendJsonRecord(out, record);
     }
 }
 
@@ -72,7 +84,7 @@ bool Flush(std::string& out, std::FILE* stream, std::string& error) {
 
 void AppendBatchStart(std::string& out, const BatchOptions& options) {
     if (options.format == OutputFormat::Csv) {
-        AppendCsvHeader(out, false);
+        AppendCsvHeader(out, false, options.metres, true);
     }
 }
 
@@ -89,8 +101,8 @@ void AppendBatchRow(std::string_view row, const BatchOptions& options, std::stri
         return;
     }
     ++counts.rows;
-    if (row.size() > kMaxRow) {
-        AppendRefusal(kLongRow, options, out, counts);
+    if (row.size() > kMaxRow) { // nothing of it is kept
+        AppendRefusal({kLongRow, {}, {}, false, {}}, options, out, counts);
         return;
     }
     if (row.back() == '\t') {
@@ -98,7 +110,7 @@ void AppendBatchRow(std::string_view row, const BatchOptions& options, std::stri
     }
     const std::size_t firstTab = row.find('\t');
     if (firstTab == std::string_view::npos) {
-        AppendRefusal(kBadRow, options, out, counts);
+        AppendRefusal({kBadRow, row, {}, false, {}}, options, out, counts);
         return;
     }
     const std::string_view frequencyText = row.substr(0, firstTab);
@@ -109,15 +121,17 @@ void AppendBatchRow(std::string_view row, const BatchOptions& options, std::stri
         const std::string_view lineText = lengthText.substr(secondTab + 1);
         lengthText = lengthText.substr(0, secondTab);
         if (lineText.find('\t') != std::string_view::npos) {
-            AppendRefusal(kBadRow, options, out, counts);
+            AppendRefusal({kBadRow, frequencyText, lengthText, true, lineText}, options, out,
+                          counts);
             return;
         }
         if (!ParseLineWord(lineText, line)) {
-            AppendRefusal(kBadRowLine, options, out, counts);
+            AppendRefusal({kBadRowLine, frequencyText, lengthText, true, lineText}, options, out,
+                          counts);
             return;
         }
     }
-    const Typed typed = ComputeTyped(frequencyText, lengthText, line);
+    const Typed typed = ComputeTyped(frequencyText, lengthText, line, options.metres);
     if (typed.used < frequencyText.size() && counts.firstDroppedLine == 0) {
         std::string note = DroppedNote(frequencyText, typed);
         if (!note.empty()) {
@@ -134,7 +148,11 @@ void AppendBatchRow(std::string_view row, const BatchOptions& options, std::stri
     }
     if (options.format == OutputFormat::Text) { // the fast road: nothing but the line
         if (ok) {
-            calc::AppendImaxLine(out, typed.working.imax);
+            if (options.metres) {
+                AppendResultLine(out, typed, true);
+            } else {
+                calc::AppendImaxLine(out, typed.working.imax);
+            }
         } else {
             out += "error: ";
             out += VerdictText(typed.verdict);
@@ -142,7 +160,9 @@ void AppendBatchRow(std::string_view row, const BatchOptions& options, std::stri
         out += '\n';
         return;
     }
-    const Record record{{}, frequencyText, lengthText, line, typed};
+    Record record{{}, frequencyText, lengthText, line, typed};
+    record.metres = options.metres;
+    record.row = counts.lines;
     if (options.format == OutputFormat::Csv) {
         AppendCsvRecord(out, record, false);
     } else {

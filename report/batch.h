@@ -2,9 +2,10 @@
 #pragma once
 // The batch engine of pelk-cli: rows of "frequency<TAB>length[<TAB>line]" in, one record per
 // row out (the result line or "error: " and the program's message as text; a CSV record; a
-// JSON object on a line). Blank rows and rows starting with '#' are skipped; a line end may be
-// CR LF, a row may end with one tab, the input may start with a UTF-8 byte order mark. A row
-// longer than kMaxRow bytes is one error row, whatever follows it on its line unread.
+// JSON object on a line, each with its row's line number). Blank rows and rows starting with '#'
+// are skipped; a line end may be CR LF, a row may end with one tab, the input may start with a
+// UTF-8 byte order mark. A row longer than kMaxRow bytes is one error row, whatever follows it on
+// its line unread.
 //
 // Made for large inputs: read and written in big blocks, nothing allocated per row. From a
 // pipe or a terminal every row is answered before the next read that could wait, so a
@@ -25,6 +26,7 @@ inline constexpr std::size_t kMaxRow = 65536;
 struct BatchOptions {
     OutputFormat format = OutputFormat::Text;
     calc::LineType line = calc::kLadderLine; // for rows that give none
+    bool metres = false;                     // lengths typed and shown in metres
 };
 
 struct BatchCounts {

@@ -1,26 +1,50 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/records.h"
 
+#include "bandmap/bandmap.h"
 #include "report/words.h"
+
+#include <charconv>
+#include <cmath>
 
 namespace pelk::report {
 namespace {
 
 constexpr std::size_t kPositions = 8;
 constexpr std::string_view kHeading = "Imax points (Current Loops) at (Ft.)";
+constexpr std::string_view kHeadingMetres = "Imax points (Current Loops) at (m)";
 
-std::string Field(float position) {
+// A position as the result line shows it: feet to one decimal, metres to two.
+void AppendPosition(std::string& out, float feet, bool metres) {
+    if (metres) {
+        out += bandmap::Fixed(static_cast<double>(feet) * bandmap::kMetresPerFoot, 2);
+    } else {
+        calc::AppendField(out, static_cast<double>(feet));
+    }
+}
+
+std::string Field(float position, bool metres) {
     std::string text;
-    calc::AppendField(text, static_cast<double>(position));
+    AppendPosition(text, position, metres);
     return text;
+}
+
+// The row number: a batch writes millions of them.
+std::string_view RowNumber(char (&digits)[24], std::uint64_t row) {
+    const auto end = std::to_chars(digits, digits + sizeof digits, row).ptr;
+    return {digits, static_cast<std::size_t>(end - digits)};
+}
+
+std::string_view Unit(bool metres) {
+    return metres ? "_m" : "_ft";
 }
 
 std::string WriteText(const Records& in) {
     const Record& first = in.rows.front();
-    std::string out(kHeading);
+    std::string out(first.metres ? kHeadingMetres : kHeading);
     out += " for a dipole of ";
-    out += first.result.accepted ? calc::FormatLength(first.result.length) : "?";
-    out += " ft on ";
+    out += first.result.accepted ? calc::FormatLength(first.result.typedLength) : "?";
+    out += first.metres ? " m on " : " ft on ";
     out += LineLabel(first.line);
     out += '\n';
     std::vector<TextColumn> columns;
@@ -40,7 +64,7 @@ std::string WriteText(const Records& in) {
         row.emplace_back(record.frequencyText);
         if (record.result.verdict == Verdict::Ok) {
             for (const float position : record.result.working.imax) {
-                row.push_back(Field(position));
+                row.push_back(Field(position, record.metres));
             }
         } else {
             row.push_back("error: " + std::string(VerdictText(record.result.verdict)));
@@ -51,29 +75,36 @@ std::string WriteText(const Records& in) {
     return out;
 }
 
-void AppendImaxArray(std::string& out, const Typed& typed) {
+// The unit is chosen once, outside the loops over the eight positions.
+void AppendImaxArray(std::string& out, const Typed& typed, bool metres) {
     out += '[';
-    for (std::size_t i = 0; i < kPositions; ++i) {
-        if (i != 0) {
-            out += ", ";
+    if (metres) {
+        for (std::size_t i = 0; i < kPositions; ++i) {
+            if (i != 0) {
+                out += ", ";
+            }
+            AppendPosition(out, typed.working.imax[i], true);
         }
-        calc::AppendField(out, static_cast<double>(typed.working.imax[i]));
+    } else {
+        calc::AppendImaxFields(out, typed.working.imax, ", ");
     }
     out += ']';
 }
 
-void NumberOrNull(JsonObject& object, std::string_view name, bool given, float value) {
-    if (given) {
-        object.Number(name, value);
+// The number the calculation used, written as it was typed when that is its shortest form.
+void NumberOrNull(JsonObject& object, std::string_view name, bool given, float value,
+                  std::string_view typed) {
+    if (given && std::isfinite(value)) {
+        AppendShortest(object.Member(name), value, typed);
     } else {
         object.Null(name);
     }
 }
 
 // The members a row of a table and a batch record share, last in the object, and its end.
-void CloseWithResult(JsonObject& object, const Typed& typed) {
+void CloseWithResult(JsonObject& object, const Typed& typed, bool metres) {
     if (typed.verdict == Verdict::Ok) {
-        AppendImaxArray(object.Member("imax_ft"), typed);
+        AppendImaxArray(object.Member(metres ? "imax_m" : "imax_ft"), typed, metres);
     } else {
         object.String("error", VerdictText(typed.verdict));
     }
@@ -85,7 +116,8 @@ std::string WriteJson(const Records& in) {
     std::string out;
     JsonObject table(out, {"{\n  ", ",\n  ", "\n}\n"});
     table.String("length_text", first.lengthText);
-    NumberOrNull(table, "length_ft", first.result.accepted, first.result.length);
+    NumberOrNull(table, first.metres ? "length_m" : "length_ft", first.result.accepted,
+                 first.result.typedLength, first.lengthText);
     table.String("line", LineWord(first.line));
     table.Member("rows") += '[';
     for (std::size_t r = 0; r < in.rows.size(); ++r) {
@@ -96,8 +128,9 @@ std::string WriteJson(const Records& in) {
             record.String("band", row.band);
         }
         record.String("frequency_text", row.frequencyText);
-        NumberOrNull(record, "frequency_mhz", row.result.scanned, row.result.frequency);
-        CloseWithResult(record, row.result);
+        NumberOrNull(record, "frequency_mhz", row.result.scanned, row.result.frequency,
+                     row.frequencyText);
+        CloseWithResult(record, row.result, row.metres);
     }
     out += "\n  ]";
     table.Close();
@@ -106,15 +139,18 @@ std::string WriteJson(const Records& in) {
 
 } // namespace
 
-void AppendCsvHeader(std::string& out, bool withBands) {
+void AppendCsvHeader(std::string& out, bool withBands, bool metres, bool withRow) {
     if (withBands) {
         out += "band,";
     }
-    out += "frequency_text,frequency_mhz,length_text,length_ft,line";
+    out += "frequency_text,frequency_mhz,length_text,length";
+    out += Unit(metres);
+    out += ",line";
     for (std::size_t i = 1; i <= kPositions; ++i) {
-        out += ",imax_" + std::to_string(i) + "_ft";
+        out += ",imax_" + std::to_string(i);
+        out += Unit(metres);
     }
-    out += ",error\n";
+    out += withRow ? ",error,row\n" : ",error\n";
 }
 
 void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
@@ -122,40 +158,100 @@ void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
         AppendCsvCell(out, record.band);
         out += ',';
     }
+    const bool read = record.rowError.empty(); // a row read as a row: its numbers too
     AppendCsvCell(out, record.frequencyText);
     out += ',';
-    if (record.result.scanned) {
-        AppendShortest(out, record.result.frequency);
+    if (read && record.result.scanned) {
+        AppendShortest(out, record.result.frequency, record.frequencyText);
     }
     out += ',';
-    AppendCsvCell(out, record.lengthText);
-    out += ',';
-    if (record.result.accepted) {
-        AppendShortest(out, record.result.length);
+    if (record.lengthRead) {
+        AppendCsvCell(out, record.lengthText);
     }
     out += ',';
-    out += LineWord(record.line);
-    const bool ok = record.result.verdict == Verdict::Ok;
-    for (std::size_t i = 0; i < kPositions; ++i) {
-        out += ',';
-        if (ok) {
-            calc::AppendField(out, static_cast<double>(record.result.working.imax[i]));
+    if (read && record.result.accepted) {
+        AppendShortest(out, record.result.typedLength, record.lengthText);
+    }
+    out += ',';
+    if (!read) {
+        AppendCsvCell(out, record.lineText);
+    } else {
+        out += LineWord(record.line);
+    }
+    const auto& imax = record.result.working.imax;
+    if (!read || record.result.verdict != Verdict::Ok) {
+        out.append(kPositions, ',');
+    } else if (record.metres) {
+        for (const float position : imax) {
+            out += ',';
+            AppendPosition(out, position, true);
         }
+    } else {
+        out += ',';
+        calc::AppendImaxFields(out, imax, ",");
     }
     out += ',';
-    AppendCsvCell(out, VerdictText(record.result.verdict));
+    AppendCsvCell(out, read ? VerdictText(record.result.verdict) : record.rowError);
+    if (record.row != 0) {
+        char digits[24];
+        out += ',';
+        out += RowNumber(digits, record.row);
+    }
     out += '\n';
 }
 
 void AppendJsonRecord(std::string& out, const Record& record) {
-    JsonObject object(out);
+    // The row number opens the object as plain text: a batch writes millions of them.
+    constexpr std::string_view kRow = "{\"row\": ";
+    char opening[48];
+    std::string_view open = "{";
+    if (record.row != 0) {
+        char digits[24];
+        const std::string_view number = RowNumber(digits, record.row);
+        std::size_t used = kRow.copy(opening, kRow.size());
+        used += number.copy(opening + used, number.size());
+        opening[used++] = ',';
+        opening[used++] = ' ';
+        open = {opening, used};
+    }
+    JsonObject object(out, {open, ", ", "}"});
+    if (!record.rowError.empty()) { // the texts that were read, and the message
+        if (!record.frequencyText.empty() || record.lengthRead) {
+            object.String("frequency_text", record.frequencyText);
+        }
+        if (record.lengthRead) {
+            object.String("length_text", record.lengthText);
+        }
+        if (!record.lineText.empty()) {
+            object.String("line", record.lineText);
+        }
+        object.String("error", record.rowError);
+        object.Close();
+        out += '\n';
+        return;
+    }
     object.String("frequency_text", record.frequencyText);
-    NumberOrNull(object, "frequency_mhz", record.result.scanned, record.result.frequency);
+    NumberOrNull(object, "frequency_mhz", record.result.scanned, record.result.frequency,
+                 record.frequencyText);
     object.String("length_text", record.lengthText);
-    NumberOrNull(object, "length_ft", record.result.accepted, record.result.length);
+    NumberOrNull(object, record.metres ? "length_m" : "length_ft", record.result.accepted,
+                 record.result.typedLength, record.lengthText);
     object.String("line", LineWord(record.line));
-    CloseWithResult(object, record.result);
+    CloseWithResult(object, record.result, record.metres);
     out += '\n';
+}
+
+void AppendResultLine(std::string& out, const Typed& typed, bool metres) {
+    if (!metres) {
+        calc::AppendImaxLine(out, typed.working.imax);
+        return;
+    }
+    for (std::size_t i = 0; i < kPositions; ++i) {
+        if (i != 0) {
+            out += "  ";
+        }
+        AppendPosition(out, typed.working.imax[i], true);
+    }
 }
 
 std::string WriteRecords(const Records& records) {
@@ -167,7 +263,7 @@ std::string WriteRecords(const Records& records) {
         break;
     case OutputFormat::Csv: {
         std::string out;
-        AppendCsvHeader(out, records.withBands);
+        AppendCsvHeader(out, records.withBands, records.rows.front().metres);
         for (const Record& record : records.rows) {
             AppendCsvRecord(out, record, records.withBands);
         }

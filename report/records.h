@@ -2,14 +2,20 @@
 #pragma once
 // Results as records: one record a calculation, the same names in every mode and format.
 //
+//   row             the line of the batch input, counting from 1, skipped lines counted
+//                   (--batch only; CSV: the last column)
 //   band            the band, "40 m" (--bands only)
 //   frequency_text  the frequency as typed or generated
 //   frequency_mhz   the number the calculation used (empty, or null, when there was none)
 //   length_text     the length as typed
-//   length_ft       the length the calculation used
-//   line            "ladder" or "twinlead"
-//   imax_ft         the eight positions (CSV: imax_1_ft to imax_8_ft)
+//   length_ft       the length the calculation used (length_m with --metres)
+//   line            "ladder" or "twinlead" (a batch row's own text when it is neither)
+//   imax_ft         the eight positions (CSV: imax_1_ft to imax_8_ft; _m with --metres, to
+//                   two decimals)
 //   error           the program's message when there is no result
+//
+// A batch row that cannot be read as a row (no tab, a line word the program does not know,
+// too many fields, too long) keeps the texts that could be read and no numbers.
 //
 // A table (one FREQUENCY LENGTH, --bands, --sweep) is written whole; --batch writes one
 // record at a time (CSV after its header, JSON as one object a line).
@@ -17,6 +23,7 @@
 #include "report/typed.h"
 #include "report/writers.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +36,13 @@ struct Record {
     std::string_view lengthText;
     calc::LineType line = calc::kLadderLine;
     Typed result;
+    bool metres = false;   // lengths typed and shown in metres
+    std::uint64_t row = 0; // --batch: the row's line, from 1; 0 elsewhere
+    // A batch row that is not a row: its message, the texts read (a text not read is absent)
+    // and the line as typed when it is not one the program knows.
+    std::string_view rowError{};
+    bool lengthRead = true;
+    std::string_view lineText{};
 };
 
 struct Records {
@@ -41,8 +55,11 @@ struct Records {
 std::string WriteRecords(const Records& records);
 
 // For --batch: the CSV header, and one record in CSV or as a JSON line.
-void AppendCsvHeader(std::string& out, bool withBands);
+void AppendCsvHeader(std::string& out, bool withBands, bool metres = false, bool withRow = false);
 void AppendCsvRecord(std::string& out, const Record& record, bool withBands);
 void AppendJsonRecord(std::string& out, const Record& record);
+// The result line of a calculation with a result: in feet as the window shows it, or in
+// metres to two decimals.
+void AppendResultLine(std::string& out, const Typed& typed, bool metres);
 
 } // namespace pelk::report

@@ -1,20 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/typed.h"
 
+#include "bandmap/bandmap.h"
 #include "calc/quote.h"
 #include "report/messages.h"
+
+#include <cmath>
 
 namespace pelk::report {
 
 namespace {
 
-// The texts read, then `run(frequency, length, working)` as the calculation.
+// The texts read, then `run(frequency, length, working)` as the calculation; with `metres` the
+// length is typed in metres and the calculation gets it in feet.
 template <class Run>
-Typed RunTyped(std::string_view frequencyText, std::string_view lengthText, Run run) {
+Typed RunTyped(std::string_view frequencyText, std::string_view lengthText, bool metres, Run run) {
     Typed typed;
     // A text without a number leaves the frequency as it was, which here is 0: no frequency.
     typed.scanned = calc::ScanFrequency(frequencyText, typed.frequency, typed.used);
-    typed.accepted = calc::ParseLength(lengthText, typed.length);
+    typed.accepted = calc::ParseLength(lengthText, typed.typedLength);
+    typed.length = typed.typedLength;
+    if (typed.accepted && metres) {
+        // Metres near the 32-bit limit are beyond it in feet: not a number the window takes.
+        typed.length = bandmap::FeetFromMetres(typed.typedLength);
+        typed.accepted = std::isfinite(typed.length);
+    }
     if (!typed.accepted) {
         typed.verdict = Verdict::BadLength;
         return typed;
@@ -34,9 +44,9 @@ Typed RunTyped(std::string_view frequencyText, std::string_view lengthText, Run 
 
 } // namespace
 
-Typed ComputeTyped(std::string_view frequencyText, std::string_view lengthText,
-                   calc::LineType line) {
-    return RunTyped(frequencyText, lengthText,
+Typed ComputeTyped(std::string_view frequencyText, std::string_view lengthText, calc::LineType line,
+                   bool metres) {
+    return RunTyped(frequencyText, lengthText, metres,
                     [line](float frequency, float length, calc::Working& working) {
                         return calc::Compute(frequency, length, line, working);
                     });
@@ -44,7 +54,7 @@ Typed ComputeTyped(std::string_view frequencyText, std::string_view lengthText,
 
 Typed ComputeTypedOnLine(std::string_view frequencyText, std::string_view lengthText,
                          float lineConstant) {
-    return RunTyped(frequencyText, lengthText,
+    return RunTyped(frequencyText, lengthText, false,
                     [lineConstant](float frequency, float length, calc::Working& working) {
                         return calc::ComputeOnLine(frequency, length, lineConstant, working);
                     });

@@ -12,19 +12,21 @@
 namespace pelk::report {
 
 // One calculation from typed texts, as the form does it: the frequency by the scan rule (a
-// text without a number leaves it at 0), the length by the length check.
+// text without a number leaves it at 0), the length by the length check; with `metres` the
+// length is typed in metres and the calculation gets it in feet.
 enum class Verdict : std::uint8_t { Ok, BadLength, NoFrequency, OutOfRange };
 struct Typed {
     Verdict verdict = Verdict::Ok;
-    bool scanned = false;   // the frequency text held a number
-    std::size_t used = 0;   // characters of the frequency text the number takes up
-    bool accepted = false;  // the length text passed the length check
-    float frequency = 0.0f; // the number used
-    float length = 0.0f;
+    bool scanned = false;     // the frequency text held a number
+    std::size_t used = 0;     // characters of the frequency text the number takes up
+    bool accepted = false;    // the length text passed the length check
+    float frequency = 0.0f;   // the number used
+    float length = 0.0f;      // in feet, as the calculation uses it
+    float typedLength = 0.0f; // the number typed: metres with --metres, else the same
     calc::Working working;
 };
-Typed ComputeTyped(std::string_view frequencyText, std::string_view lengthText,
-                   calc::LineType line);
+Typed ComputeTyped(std::string_view frequencyText, std::string_view lengthText, calc::LineType line,
+                   bool metres = false);
 // The same on a line of any constant (feet x MHz): a line of one's own.
 Typed ComputeTypedOnLine(std::string_view frequencyText, std::string_view lengthText,
                          float lineConstant);

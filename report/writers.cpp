@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/writers.h"
 
+#include "calc/decimal.h"
+
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -112,11 +115,12 @@ std::string TextTable(const std::vector<TextColumn>& columns,
     return out;
 }
 
-// Plain ASCII without anything a format escapes: the common case, copied as it is.
-bool Plain(std::string_view text, std::string_view special) {
+// Plain ASCII without either of the two characters a format escapes: the common case,
+// copied as it is. A direct test of each byte, no search.
+bool Plain(std::string_view text, char special, char other) {
     for (const char ch : text) {
         const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x20 || byte >= 0x7F || special.find(ch) != std::string_view::npos) {
+        if (byte < 0x20 || byte >= 0x7F || ch == special || ch == other) {
             return false;
         }
     }
@@ -124,7 +128,7 @@ bool Plain(std::string_view text, std::string_view special) {
 }
 
 void AppendCsvCell(std::string& out, std::string_view text) {
-    if (Plain(text, ",\"")) {
+    if (Plain(text, ',', '"')) {
         out += text;
         return;
     }
@@ -156,7 +160,7 @@ void AppendCsvRow(std::string& out, const std::vector<std::string>& cells) {
 void AppendJsonString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
-    if (Plain(text, "\"\\")) {
+    if (Plain(text, '"', '\\')) {
         out += text;
         out += '"';
         return;
@@ -194,6 +198,37 @@ void AppendShortest(std::string& out, float value) {
     out.append(text, result.ptr);
 }
 
+void AppendShortest(std::string& out, float value, std::string_view typed) {
+    // The digits from the first non-zero one to the last, and where the point is.
+    const std::size_t point = typed.find('.');
+    const std::string_view whole = typed.substr(0, point);
+    const bool canonical =
+        !typed.empty() && !whole.empty() && (whole.size() == 1 || whole[0] != '0') &&
+        (point == std::string_view::npos || (point + 1 < typed.size() && typed.back() != '0'));
+    float read = 0.0f;
+    if (canonical && calc::ReadPlainDecimal(typed, read) &&
+        std::bit_cast<std::uint32_t>(read) == std::bit_cast<std::uint32_t>(value)) {
+        const std::size_t first = typed.find_first_not_of("0.");
+        const std::size_t last = typed.find_last_not_of("0.");
+        std::size_t significant = 0;
+        if (first != std::string_view::npos) {
+            for (std::size_t i = first; i <= last; ++i) {
+                significant += typed[i] != '.' ? 1u : 0u;
+            }
+        }
+        // With an exponent it would read d.ddde+XX: written plainly only when not longer.
+        const std::size_t scientific = significant + (significant > 1 ? 1 : 0) + 4;
+        // A whole number is written with all the digits of its exact value, which is the
+        // typed one only where every whole number is a float.
+        const bool exact = point != std::string_view::npos || value <= 16777216.0f;
+        if (exact && significant <= 6 && (significant == 0 || typed.size() <= scientific)) {
+            out += typed;
+            return;
+        }
+    }
+    AppendShortest(out, value);
+}
+
 void AppendJsonNumber(std::string& out, float value) {
     if (std::isfinite(value)) {
         AppendShortest(out, value);
@@ -211,7 +246,9 @@ std::string& JsonObject::Member(std::string_view name) {
         out_ += layout_.separator;
     }
     first_ = false;
-    AppendJsonKey(out_, name);
+    out_ += '"';
+    out_ += name;
+    out_ += "\": ";
     return out_;
 }
 

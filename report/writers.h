@@ -37,6 +37,12 @@ void AppendJsonKey(std::string& out, std::string_view name);
 // A 32-bit value as the shortest text that reads back to it: "7.15", "135", "1e-45".
 std::string ShortestText(float value);
 void AppendShortest(std::string& out, float value);
+// The same text, taken from `typed` when that is already it: a plain decimal as people type
+// them (digits with at most one point, no leading or trailing zero beyond what the number
+// needs, at most six significant digits) that reads as `value`. Six digits are fewer than a
+// float holds, so no other text of as few digits reads as the same value; what is left is
+// only the choice of notation, which is checked too.
+void AppendShortest(std::string& out, float value, std::string_view typed);
 // As a JSON number; null when it is not finite.
 void AppendJsonNumber(std::string& out, float value);
 
@@ -62,6 +68,7 @@ public:
     // A value the caller has already written as JSON: a number with its printed decimals.
     JsonObject& Raw(std::string_view name, std::string_view json);
     // Starts a member and gives the text to write its value into (an array, an object).
+    // Names are the program's own words in plain ASCII and are written as they are.
     std::string& Member(std::string_view name);
     // Writes the closing text; the object takes no more members.
     void Close();

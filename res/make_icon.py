@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Draws the program's icon (group 103) as pelk.png and pelk.svg.
+"""Draws the program's icon (group 103) as pelk.png, pelk-48.png and pelk.svg.
 
 The picture: 32 x 32 pixels in the standard 16-colour palette, a dark-yellow band (entry 3)
 across the middle of a transparent square, filling rows 7 to 23, pierced by two rectangular
 openings that leave a post at the left edge and one in the middle; the second opening runs
-out of the right edge.
+out of the right edge. pelk-48.png is the same picture at 48 x 48 for the desktop's icon
+theme: each of its pixels takes the colour of the picture at the pixel's centre.
 
 Run from anywhere: python3 res/make_icon.py [output folder]. The output is the same bytes on
 every run, so the committed files can be checked against it.
@@ -39,12 +40,20 @@ def inside(rect, x, y):
     return left <= x <= right and top <= y <= bottom
 
 
-def pixels():
+def inside_area(rect, x, y):
+    """Whether the point (x, y) of the 32-unit square lies in the area the rectangle covers."""
+    left, top, right, bottom = rect
+    return left <= x < right + 1 and top <= y < bottom + 1
+
+
+def pixels(size=SIZE):
     rows = []
-    for y in range(SIZE):
+    for y in range(size):
         row = []
-        for x in range(SIZE):
-            solid = inside(BAND_RECT, x, y) and not any(inside(r, x, y) for r in OPENINGS)
+        for x in range(size):
+            px, py = (x + 0.5) * SIZE / size, (y + 0.5) * SIZE / size
+            solid = inside_area(BAND_RECT, px, py) and not any(
+                inside_area(r, px, py) for r in OPENINGS)
             row.append(BAND if solid else TRANSPARENT)
         rows.append(row)
     return rows
@@ -57,12 +66,13 @@ def chunk(kind, data):
 
 def png(rows):
     # 4 bits per pixel, palette colour type; tRNS makes entry 0 the transparent one.
+    size = len(rows)
     raw = bytearray()
     for row in rows:
         raw.append(0)  # no filter
-        for x in range(0, SIZE, 2):
+        for x in range(0, size, 2):
             raw.append(row[x] << 4 | row[x + 1])
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 4, 3, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", size, size, 4, 3, 0, 0, 0)
     plte = b"".join(bytes(c) for c in PALETTE)
     trns = bytes([0 if i == TRANSPARENT else 255 for i in range(TRANSPARENT + 1)])
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"PLTE", plte)
@@ -80,6 +90,7 @@ def svg():
     path = "".join(rect_path(r) for r in [BAND_RECT] + OPENINGS)
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{SIZE}" height="{SIZE}" '
             f'viewBox="0 0 {SIZE} {SIZE}">\n'
+            '  <!-- SPDX-License-Identifier: GPL-3.0-or-later -->\n'
             f'  <path fill="{colour}" stroke="none" fill-rule="evenodd" d="{path}"/>\n'
             '</svg>\n')
 
@@ -88,6 +99,8 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     with open(os.path.join(out, "pelk.png"), "wb") as f:
         f.write(png(pixels()))
+    with open(os.path.join(out, "pelk-48.png"), "wb") as f:
+        f.write(png(pixels(48)))
     with open(os.path.join(out, "pelk.svg"), "w", encoding="ascii", newline="\n") as f:
         f.write(svg())
 

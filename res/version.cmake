@@ -27,7 +27,45 @@ set(PELK_RELEASE_VERSION "${PELK_VERSION}")
 set(PELK_RELEASE_DATE "${PELK_RELEASE_${PELK_VERSION}_DATE}")
 set(PELK_DESKTOP_ID io.github.pelk.Pelk) # the AppStream component and the desktop file
 set(PELK_LICENSE GPL-3.0-or-later) # SPDX
-set(PELK_HOMEPAGE https://github.com/pelk/pelk)
+
+# Who makes the packages and where the source is published: a packager sets their own here
+# (or with -DPELK_MAINTAINER=... on the configure line). The maintainer is the Maintainer
+# field of both packages and the signature of their changelog entries, in packaging/debian/
+# as in the packages of scripts/package.sh; it must read "Name <address>". The project has no
+# public repository yet: the address below is a placeholder, used as the packages' homepage
+# and as the metainfo's homepage, bug tracker, source and screenshot addresses.
+set(PELK_MAINTAINER "Pelk developers <pelk@users.noreply.github.com>"
+    CACHE STRING "Maintainer of the packages and author of their changelog: Name <address>")
+set(PELK_SOURCE_REPOSITORY https://github.com/pelk/pelk
+    CACHE STRING "Address of the published source repository")
+set(PELK_HOMEPAGE "${PELK_SOURCE_REPOSITORY}")
+if(NOT PELK_MAINTAINER MATCHES "^[^<>@,]*[^<>@, ] <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$")
+    message(FATAL_ERROR "PELK_MAINTAINER '${PELK_MAINTAINER}' is not 'Name <address>'")
+endif()
+
+# The release date as seconds since 1970 at noon UTC: the time stamp of every file in the
+# packages and the release tarball when SOURCE_DATE_EPOCH does not give one, so that the
+# same source always makes the same files. (Days from the civil date by Hinnant's method.)
+string(REGEX MATCH "^([0-9]+)-0*([0-9]+)-0*([0-9]+)$" _pelk_ymd "${PELK_RELEASE_DATE}")
+set(_pelk_y ${CMAKE_MATCH_1})
+if(CMAKE_MATCH_2 LESS_EQUAL 2)
+    math(EXPR _pelk_y "${_pelk_y} - 1")
+endif()
+math(EXPR _pelk_era "${_pelk_y} / 400")
+math(EXPR _pelk_yoe "${_pelk_y} - ${_pelk_era} * 400")
+math(EXPR _pelk_mp "(${CMAKE_MATCH_2} + 9) % 12")
+math(EXPR _pelk_doy "(153 * ${_pelk_mp} + 2) / 5 + ${CMAKE_MATCH_3} - 1")
+math(EXPR _pelk_doe "${_pelk_yoe} * 365 + ${_pelk_yoe} / 4 - ${_pelk_yoe} / 100 + ${_pelk_doy}")
+math(EXPR PELK_RELEASE_EPOCH "(${_pelk_era} * 146097 + ${_pelk_doe} - 719468) * 86400 + 43200")
+
+# Making a release (the README's "Releases" says the same):
+#   1. Add the release at the head of PELK_RELEASES above, with its date and notes, and
+#      commit; scripts/release.sh --debian first brings packaging/debian/changelog and
+#      control up to date with this file.
+#   2. Tag it: git tag -s v<version> -m "Pelk <version>" (or -a for an unsigned tag).
+#   3. scripts/release.sh (or the build target "release") makes build/release/
+#      pelk-<version>.tar.gz from the tagged tree and its SHA256SUMS; sign the sum file with
+#      gpg --armor --detach-sign build/release/SHA256SUMS and publish all three.
 
 # Fixed fields.
 set(PELK_VERSION_STRUCTURE 1 0)
@@ -62,8 +100,11 @@ set(PELK_VERSION_ProductVersion "1.0.001")
 set(PELK_VERSION_LANGUAGE 0x0409)
 set(PELK_VERSION_CODEPAGE 1252)
 
-# Texts for the desktop files and the packages.
-set(PELK_SUMMARY "Find the current maxima along an open-wire feed line")
+# Texts for the desktop files and the packages. The packages' synopses are noun phrases, as
+# Debian writes them; the metainfo's summary starts with a capital.
+set(PELK_SUMMARY "Calculator for the current maxima along an open-wire feed line")
+set(PELK_SYNOPSIS "calculator for the current maxima along an open-wire feed line")
+set(PELK_SYNOPSIS_CLI "command-line calculator for the current maxima along a feed line")
 # Kept in lines of at most 80 characters: the Debian package shows them as they are.
 set(PELK_DESCRIPTION
     "Pelk tells a radio amateur where the current maxima (Imax points, the current
@@ -74,7 +115,6 @@ antenna's feed point.")
 set(PELK_DESCRIPTION_CLI
     "The command-line companion pelk-cli, in a package of its own, gives the same
 figures for scripts, band tables and sweeps.")
-set(PELK_SUMMARY_CLI "Current maxima along an open-wire feed line, on the command line")
 set(PELK_DESCRIPTION_CLI_PACKAGE
     "pelk-cli tells a radio amateur where the current maxima (Imax points, the
 current loops) lie along the open-wire feed line of a centre-fed dipole, for

@@ -8,10 +8,11 @@
 #   --port N  the port to serve on (default 8015)
 #
 # The page is one folder of plain files: index.html, pelk.css, pelk.js, pelk-wasm.js (the
-# module's bytes, compressed, so that the page works from file:// as well) and pelk.wasm
-# (the module itself, for web/batch.mjs). The module is calc/, bandmap/ and report/ (with
-# pelk-cli's batch mode), compiled as they are by clang for wasm32-wasi, in the software form of the extended
-# arithmetic.
+# module's bytes, compressed, so that the page works from file:// as well), pelk.wasm
+# (the module itself, for web/batch.mjs), and for the installed app manifest.webmanifest,
+# icons/ and sw.js (the service worker, its cache named by the page's version). The module
+# is calc/, bandmap/ and report/ (with pelk-cli's batch mode), compiled as they are by clang
+# for wasm32-wasi, in the software form of the extended arithmetic.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -54,10 +55,15 @@ status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 [ "$status" -eq 0 ] || { echo "web.sh: compiling the module failed" >&2; exit 1; }
 
-"$cxx" --target=wasm32-wasi -mexec-model=reactor -Oz -flto "${objects[@]}" -o "$out/pelk.wasm" \
+# No optimisation level on the link line: given one, clang also runs binaryen's wasm-opt over
+# the module whenever it finds one on PATH, and the page's bytes would then depend on the
+# machine. The code is optimised for size already, when compiled and at link time.
+"$cxx" --target=wasm32-wasi -mexec-model=reactor -flto "${objects[@]}" -o "$out/pelk.wasm" \
     -Wl,--strip-all
 
-cp web/index.html web/pelk.css web/pelk.js "$out/"
+cp web/index.html web/pelk.css web/pelk.js web/manifest.webmanifest "$out/"
+mkdir -p "$out/icons"
+cp web/icons/pelk-192.png web/icons/pelk-512.png "$out/icons/"
 # The module's bytes inside a script: a page opened from file:// may not fetch a file
 # beside it, but it may run a script. Gzip first, then base64: the browser inflates them.
 {
@@ -66,6 +72,12 @@ cp web/index.html web/pelk.css web/pelk.js "$out/"
     gzip -9nc "$out/pelk.wasm" | base64 -w0
     echo '";'
 } >"$out/pelk-wasm.js"
+
+# The service worker names its cache by the page's version: the files' own hash, so that a
+# changed page is a new version and an unchanged one is not.
+hash=$(cd "$out" && cat index.html pelk.css pelk.js pelk-wasm.js manifest.webmanifest icons/*.png |
+    sha256sum | cut -c1-16)
+sed "s/@PELK_WEB_VERSION@/$hash/" web/sw.js >"$out/sw.js"
 
 echo "web.sh: built $out ($(wc -c <"$out/pelk.wasm") bytes of module)"
 if [ "$serve" -eq 1 ]; then

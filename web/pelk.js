@@ -10,10 +10,22 @@
 (() => {
     const $ = (id) => document.getElementById(id);
     const storageKey = "pelk.inputs.v2";
-    // A multiband doublet's usual bands; 160 m, 6 m and the bands on request are a click away.
-    const defaultBands = ["80", "60", "40", "30", "20", "17", "15", "12", "10"];
+    // A multiband doublet's usual bands, one click away; at first the page takes pelk-cli's
+    // own default, every band of the region but those drawn only on request.
+    const doubletBands = ["80", "60", "40", "30", "20", "17", "15", "12", "10"];
+    // pelk-cli's line presets beyond its two lines, with their published velocity factors
+    // (bandmap/lines.cpp). The page hands the module the velocity factor, which it turns
+    // into the same line constant as pelk-cli's preset.
+    const linePresets = [
+        { name: "wireman-551", label: "Wireman 551, 18 AWG solid", vf: "0.902" },
+        { name: "wireman-552", label: "Wireman 552, 16 AWG stranded", vf: "0.918" },
+        { name: "wireman-553", label: "Wireman 553, 18 AWG stranded", vf: "0.902" },
+        { name: "wireman-554", label: "Wireman 554, 14 AWG stranded", vf: "0.930" },
+        { name: "open-wire", label: "Air-spaced open-wire line", vf: "0.975" },
+    ];
     let pelk = null;
-    let bandNames = []; // the region's bands, lowest frequency first
+    let bands = []; // the region's bands, lowest frequency first, as the module lists them
+    let bandNames = [];
 
     // The module's bytes come gzip-compressed in base64 from pelk-wasm.js; the browser's own
     // decompression inflates them, with no request to anywhere.
@@ -61,11 +73,37 @@
         return document.querySelector('input[name="line"]:checked').value;
     }
 
+    function chosenPreset() {
+        return linePresets.find((p) => p.name === $("preset").value) ?? linePresets[0];
+    }
+
+    // The line as the module takes it: "ladder", "twinlead" or "vf" and a velocity factor.
+    function lineFields() {
+        const choice = lineChoice();
+        if (choice === "preset") return ["vf", chosenPreset().vf];
+        return [choice, decimalText($("vf").value)];
+    }
+
     function unitWord(unit) {
         return unit === "m" ? "m" : "ft";
     }
 
-    // The inputs kept between visits.
+    // One polite live region speaks for the page. Typing is answered at once on the screen,
+    // but spoken only once it pauses, and only the last word then.
+    const quiet = 700; // ms after the last keystroke
+    let pending = 0;
+    function announce(text, { later = false } = {}) {
+        clearTimeout(pending);
+        const say = () => {
+            // The same words again are still news after a change: clear, then speak.
+            if ($("announce").textContent === text) $("announce").textContent = "";
+            $("announce").textContent = text;
+        };
+        if (later) pending = setTimeout(say, quiet);
+        else say();
+    }
+
+    // The inputs kept between visits, saved as they are typed.
     function saveInputs() {
         const segments = {};
         for (const name of bandNames) {
@@ -77,6 +115,7 @@
             length: $("length").value,
             unit: $("unit").value,
             line: lineChoice(),
+            preset: $("preset").value,
             vf: $("vf").value,
             region: $("region").value,
             run: $("run").value,
@@ -97,7 +136,7 @@
     function storedInputs() {
         try {
             const inputs = JSON.parse(localStorage.getItem(storageKey) || "null");
-            return inputs && typeof inputs === "object" ? inputs : {};
+            return inputs && typeof inputs === "object" && !Array.isArray(inputs) ? inputs : {};
         } catch {
             return {};
         }
@@ -107,28 +146,39 @@
         for (const id of ["frequency", "length", "vf", "run", "from", "to"]) {
             if (typeof inputs[id] === "string") $(id).value = inputs[id];
         }
-        for (const id of ["unit", "margin", "tolerance", "region"]) {
+        for (const id of ["unit", "margin", "tolerance", "region", "preset"]) {
             if ([...$(id).options].some((o) => o.value === inputs[id])) $(id).value = inputs[id];
         }
         const line = document.querySelector(`input[name="line"][value="${CSS.escape(String(inputs.line))}"]`);
         if (line) line.checked = true;
     }
 
+    function buildPresetList() {
+        for (const preset of linePresets) {
+            const option = document.createElement("option");
+            option.value = preset.name;
+            option.textContent = preset.label;
+            $("preset").append(option);
+        }
+    }
+
     // The region's bands, each a check box and a field for a segment or a frequency; the
-    // bands and segments chosen before stay chosen where the region has them.
+    // bands and segments chosen before stay chosen where the region has them. Without a
+    // choice, pelk-cli's default: every band not kept for a request by name.
     function buildBandList(chosen, segments) {
         const answer = ask("pelk_bands", [$("region").value]);
         const list = $("band-list");
         list.replaceChildren();
-        bandNames = answer.bands.map((band) => band.name);
-        for (const band of answer.bands) {
+        bands = answer.bands;
+        bandNames = bands.map((band) => band.name);
+        for (const band of bands) {
             const row = document.createElement("div");
             row.className = "band";
             const label = document.createElement("label");
             const box = document.createElement("input");
             box.type = "checkbox";
             box.id = `band-${band.name}`;
-            box.checked = chosen.includes(band.name);
+            box.checked = chosen ? chosen.includes(band.name) : band.on_request !== "yes";
             label.append(box, ` ${band.name} m`);
             const segment = document.createElement("input");
             segment.type = "text";
@@ -145,6 +195,14 @@
         }
     }
 
+    function chooseBands(names) {
+        for (const band of bands) {
+            $(`band-${band.name}`).checked = names ? names.includes(band.name) : band.on_request !== "yes";
+        }
+        updateMap();
+        saveInputs();
+    }
+
     // The band list as pelk-cli --bands takes it: "80,40:7.0-7.1,20:14.03".
     function bandList() {
         return bandNames.filter((name) => $(`band-${name}`).checked).map((name) => {
@@ -153,17 +211,27 @@
         }).join(",");
     }
 
+    // A typed text in a note: at most 200 characters of it, and its length when cut.
+    function cut(text, open = "", close = "") {
+        const chars = Array.from(text);
+        if (chars.length <= 200) return `${open}${text}${close}`;
+        return `${open}${chars.slice(0, 200).join("")}…${close} (${chars.length} characters)`;
+    }
+
     function showUsed(id, text, used, unit) {
         const parts = [];
         const read = decimalText(text);
-        if (read !== text) parts.push(`Read “${text.trim()}” as ${read.trim()}.`);
+        if (read !== text) parts.push(`Read ${cut(text.trim(), "“", "”")} as ${cut(read.trim())}.`);
         if (used !== undefined) parts.push(`Using ${used} ${unit}.`);
         $(id).textContent = parts.join(" ");
     }
 
     function syncLine() {
-        const own = lineChoice() === "vf";
-        $("vf").disabled = !own;
+        const choice = lineChoice();
+        $("vf").disabled = choice !== "vf";
+        $("preset").disabled = choice !== "preset";
+        const preset = chosenPreset();
+        $("preset-hint").textContent = `velocity factor ${preset.vf}, pelk-cli's ${preset.name}`;
         for (const el of document.querySelectorAll(".length-unit")) el.textContent = unitWord($("unit").value);
     }
 
@@ -175,8 +243,7 @@
             decimalText(frequencyText),
             decimalText(lengthText),
             unit,
-            lineChoice(),
-            decimalText($("vf").value),
+            ...lineFields(),
         ]);
         saveInputs();
         for (const id of ["frequency", "length", "vf"]) $(id).removeAttribute("aria-invalid");
@@ -185,7 +252,8 @@
             showUsed("length-used", lengthText);
             $("message").textContent = answer.message;
             $("result").hidden = true;
-            $("announce").textContent = "";
+            clearTimeout(pending);
+            $("announce").textContent = ""; // the message is the alert
             const field = { bad_length: "length", bad_vf: "vf" }[answer.verdict] || "frequency";
             $(field).setAttribute("aria-invalid", "true");
             return answer;
@@ -209,62 +277,344 @@
             row.insertCell().textContent = i < answer.vmax.length ? answer.vmax[i] : "";
         });
         $("wavelength").textContent =
-            `One wavelength on this line: ${answer.wavelength} ${u} (line constant ${answer.constant}).`;
-        $("result-line").textContent = answer.line;
+            `One wavelength on this line: ${answer.wavelength} ${u} (line constant ${answer.constant} ft × MHz).`;
+        // The result line in the unit of the table above it: in feet exactly as pelk-cli
+        // prints it, in metres the same positions to a hundredth. The unit is beside it.
+        $("result-line").textContent = u === "m" ? answer.imax.join("  ") : answer.line;
+        $("result-unit").textContent = u;
         $("result").hidden = false;
-        $("announce").textContent =
-            `Current maxima at ${answer.imax.join(", ")} ${u === "m" ? "metres" : "feet"}.`;
+        announce(`Current maxima at ${answer.imax.join(", ")} ${u === "m" ? "metres" : "feet"}.`);
         return answer;
     }
 
-    function updateMap() {
+    // The module's picture, redrawn by the page for the width it gets: the strips, the run
+    // and the verdicts read from the module's drawing (their classes and positions along
+    // the strip), the title and the legend as the page's own text, so that nothing is
+    // scaled below a readable size and every band's verdict is in view.
+    let picture = null; // the last picture read, redrawn when the width changes
+    let pictureWidth = 0;
+
+    // Reads the module's drawing as text, one element at a time (it writes one a line, with
+    // plain attributes): much faster than an XML parser on a picture of thousands of strips.
+    function readPicture(svgText) {
+        const unescape = (text) => text.replace(/&(amp|lt|gt|quot|apos);/g, (_, name) =>
+            ({ amp: "&", lt: "<", gt: ">", quot: '"', apos: "'" })[name]);
+        const attributes = (text) => {
+            const out = {};
+            for (const m of text.matchAll(/([\w-]+)="([^"]*)"/g)) out[m[1]] = m[2];
+            return out;
+        };
+        const result = { title: "", rows: [], run: null, runLabel: "", ticks: [], axis: "", legend: [], runText: "" };
+        let group = ""; // the class of the group being read
+        let row = null;
+        let scale = null; // the strip's place in the drawing, from the first band's
+        let runX = null;
+        let legendRect = null;
+        let legendLine = false;
+        for (const m of svgText.matchAll(/<(\/?)(\w+)([^>]*?)\/?>([^<]*)/g)) {
+            const [, closing, tag, attrText, after] = m;
+            if (closing) {
+                if (tag === "g") group = "";
+                continue;
+            }
+            if (tag === "title") {
+                result.title = unescape(after);
+                continue;
+            }
+            const at = attributes(attrText);
+            if (tag === "g") {
+                group = at.class ?? "";
+                if (group === "band" || group === "every-band" || group === "suggested") {
+                    row = { kind: group, label: "", range: "", verdict: "", verdictFill: "#000000", parts: [], notes: [] };
+                    result.rows.push(row);
+                }
+                continue;
+            }
+            const text = unescape(after);
+            if (row && (group === "band" || group === "every-band" || group === "suggested")) {
+                if (tag === "rect" && at.class === "row") {
+                    scale ??= { x0: Number(at.x), w0: Number(at.width) };
+                } else if (tag === "rect" && scale) {
+                    const x = Number(at.x);
+                    row.parts.push({ kind: at.class, fill: at.fill, opacity: at["fill-opacity"] ?? "1",
+                        from: (x - scale.x0) / scale.w0, to: (x + Number(at.width) - scale.x0) / scale.w0 });
+                } else if (tag === "text" && at.class === "band-label") {
+                    row.label = text;
+                } else if (tag === "text" && at.class === "band-range") {
+                    row.range = text;
+                } else if (tag === "text" && at.class === "run-verdict") {
+                    row.verdict = text;
+                    row.verdictFill = at.fill ?? "#000000";
+                } else if (tag === "text" && at.class === "suggest-label" && scale) {
+                    row.notes.push({ text, at: (Number(at.x) - scale.x0) / scale.w0 });
+                }
+            } else if (group === "run-marker") {
+                if (tag === "line") runX = Number(at.x1);
+                if (tag === "text") result.runLabel = text;
+            } else if (group === "axis" && scale) {
+                if (tag === "text" && at.class === "tick-label") {
+                    result.ticks.push({ text, at: (Number(at.x) - scale.x0) / scale.w0 });
+                }
+                if (tag === "text" && at.class === "axis-title") result.axis = text;
+            } else if (group === "legend") {
+                if (tag === "rect") legendRect = { fill: at.fill, opacity: at["fill-opacity"] ?? "1" };
+                if (tag === "line") legendLine = true;
+                if (tag === "text" && legendRect) {
+                    result.legend.push({ ...legendRect, text });
+                    legendRect = null;
+                } else if (tag === "text" && legendLine) {
+                    result.runText = text;
+                    legendLine = false;
+                }
+            }
+        }
+        if (!scale || result.rows.length === 0) return null;
+        if (runX !== null) result.run = { at: (runX - scale.x0) / scale.w0, label: result.runLabel };
+        return result;
+    }
+
+    // A strip's parts as drawn at `span` CSS px: each pixel takes the gravest part that
+    // touches it (a maximum over near, near over clear), so a sliver of a maximum narrower
+    // than a pixel still shows; runs of pixels alike are one rectangle.
+    const gravity = { "clear": 1, "near": 2, "at-max": 3 };
+    function stripRuns(parts, span) {
+        const columns = Math.ceil(span);
+        const pixel = new Array(columns).fill(null);
+        for (const part of parts) {
+            const weight = gravity[part.kind] ?? 4;
+            const c0 = Math.max(0, Math.floor(part.from * span));
+            const c1 = Math.min(columns, Math.max(c0 + 1, Math.ceil(part.to * span)));
+            for (let c = c0; c < c1; ++c) {
+                if (!pixel[c] || (gravity[pixel[c].kind] ?? 4) < weight) pixel[c] = part;
+            }
+        }
+        const runs = [];
+        for (let c = 0; c < columns; ++c) {
+            const part = pixel[c];
+            if (!part) continue;
+            const last = runs[runs.length - 1];
+            if (last && last.to === c && last.part.kind === part.kind && last.part.fill === part.fill) {
+                last.to = c + 1;
+            } else {
+                runs.push({ part, from: c, to: c + 1 });
+            }
+        }
+        return runs.map((r) => ({ ...r.part, x: r.from, width: Math.min(r.to, span) - r.from }));
+    }
+
+    const esc = (text) => text.replace(/[&<>"]/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
+
+    function drawPicture() {
+        const width = Math.floor($("map-picture").clientWidth);
+        if (!picture || width <= 0) return;
+        pictureWidth = width;
+        const narrow = width < 560;
+        const font = 12; // CSS px: the smallest text drawn
+        const out = [];
+        let y;
+        let left;
+        let right;
+        if (narrow) {
+            left = 4;
+            right = width - 4;
+            y = 22; // room for the run's label
+        } else {
+            left = 136;
+            right = width - Math.min(210, Math.round(width * 0.26));
+            y = 26;
+        }
+        const span = right - left;
+        const xOf = (fraction) => left + fraction * span;
+        const rowHeight = narrow ? 16 : 24;
+        const top = y;
+        const strips = []; // where the strips lie, top to bottom: the run is drawn across them
+        for (const row of picture.rows) {
+            const bold = row.kind !== "suggested";
+            let stripY;
+            if (narrow) {
+                const base = y + font;
+                out.push(`<text x="${left}" y="${base}" font-size="13"${bold ? ' font-weight="bold"' : ""}>` +
+                    `${esc(row.label)}<tspan font-size="${font}" font-weight="normal" fill="#444444">` +
+                    `${row.range ? ` ${esc(row.range)}` : ""}</tspan></text>`);
+                if (row.verdict) {
+                    out.push(`<text x="${right}" y="${base}" class="run-verdict" text-anchor="end" font-size="${font}"` +
+                        ` fill="${esc(row.verdictFill)}"${row.kind === "every-band" ? ' font-weight="bold"' : ""}>${esc(row.verdict)}</text>`);
+                }
+                stripY = y + font + 4;
+                y = stripY + rowHeight + 8;
+            } else {
+                stripY = y;
+                const mid = row.range ? stripY + 10 : stripY + 16;
+                out.push(`<text x="${left - 8}" y="${mid}" text-anchor="end" font-size="13"${bold ? ' font-weight="bold"' : ""}>${esc(row.label)}</text>`);
+                if (row.range) {
+                    out.push(`<text x="${left - 8}" y="${stripY + 23}" text-anchor="end" font-size="${font}" fill="#444444">${esc(row.range)}</text>`);
+                }
+                if (row.verdict) {
+                    out.push(`<text x="${right + 10}" y="${stripY + 16}" class="run-verdict" font-size="${font}"` +
+                        ` fill="${esc(row.verdictFill)}"${row.kind === "every-band" ? ' font-weight="bold"' : ""}>${esc(row.verdict)}</text>`);
+                }
+                y = stripY + rowHeight + 8;
+            }
+            strips.push(stripY);
+            out.push(`<rect x="${left}" y="${stripY}" width="${span}" height="${rowHeight}" fill="#f4f4f4"/>`);
+            // One path for each kind of part of the strip, not an element for each run: the
+            // browser draws thousands of runs faster as a few paths.
+            const paths = new Map();
+            for (const p of stripRuns(row.parts, span)) {
+                const key = `${p.kind}\t${p.fill}\t${p.opacity}`;
+                if (!paths.has(key)) paths.set(key, { p, d: [] });
+                paths.get(key).d.push(`M${left + p.x} ${stripY}h${p.width}v${rowHeight}h${-p.width}z`);
+            }
+            for (const { p, d } of paths.values()) {
+                out.push(`<path class="${esc(p.kind)}" d="${d.join("")}" fill="${esc(p.fill)}" fill-opacity="${esc(p.opacity)}"/>`);
+            }
+            // A suggestion's ends, where there is room for them.
+            let free = -Infinity;
+            for (const note of row.notes) {
+                const x = Math.max(left, xOf(note.at));
+                const w = note.text.length * font * 0.6;
+                if (x < free || x + w > width) continue;
+                out.push(`<text x="${x.toFixed(2)}" y="${stripY + rowHeight + font + 2}" font-size="${font}">${esc(note.text)}</text>`);
+                free = x + w + 6;
+            }
+            if (row.notes.length) y += font + 4;
+        }
+        const bottom = y - 8;
+        if (picture.run) {
+            const x = xOf(picture.run.at).toFixed(2);
+            // In a narrow picture each band's words lie between the strips: the run's line
+            // crosses the strips only.
+            const runs = narrow ? strips.map((s) => [s - 2, s + rowHeight + 2]) : [[top - 4, bottom]];
+            for (const [y1, y2] of runs) {
+                out.push(`<line class="run" x1="${x}" y1="${y1}" x2="${x}" y2="${y2}" stroke="black" stroke-width="1.5" stroke-dasharray="6 3"/>`);
+            }
+            const anchor = picture.run.at < 0.2 ? "start" : picture.run.at > 0.8 ? "end" : "middle";
+            out.push(`<text x="${x}" y="${top - 8}" text-anchor="${anchor}" font-size="${font}">${esc(picture.run.label)}</text>`);
+        }
+        if (!narrow) {
+            out.push(`<text x="${right + 10}" y="${top - 8}" font-size="${font}" font-weight="bold">RUN on each band</text>`);
+        }
+        const axisY = bottom + 14;
+        out.push(`<line x1="${left}" y1="${axisY}" x2="${right}" y2="${axisY}" stroke="black"/>`);
+        // Every tick, but only the labels that have room.
+        const room = 40;
+        const step = Math.max(1, Math.ceil(room / (span / Math.max(1, picture.ticks.length - 1))));
+        picture.ticks.forEach((tick, i) => {
+            const x = xOf(tick.at).toFixed(2);
+            out.push(`<line x1="${x}" y1="${axisY}" x2="${x}" y2="${axisY + 5}" stroke="black"/>`);
+            if (i % step === 0 || i === picture.ticks.length - 1 && step === 1) {
+                const anchor = i === 0 && narrow ? "start" : i === picture.ticks.length - 1 && narrow ? "end" : "middle";
+                out.push(`<text x="${x}" y="${axisY + 19}" text-anchor="${anchor}" font-size="${font}">${esc(tick.text)}</text>`);
+            }
+        });
+        const axis = narrow ? picture.axis.replace(/,.*$/, "") : picture.axis;
+        out.push(`<text x="${((left + right) / 2).toFixed(2)}" y="${axisY + 38}" text-anchor="middle" font-size="13">${esc(axis)}</text>`);
+        const height = axisY + 46;
+        $("map-picture").innerHTML =
+            `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}" ` +
+            `role="img" aria-labelledby="map-picture-title map-caption" font-family="DejaVu Sans, Helvetica, Arial, sans-serif">` +
+            `<rect width="${width}" height="${height}" fill="white"/>${out.join("")}</svg>`;
+    }
+
+    function showPicture(svgText) {
+        picture = readPicture(svgText);
+        $("map-picture-title").textContent = picture?.title ?? "";
+        if (!picture) {
+            $("map-picture").innerHTML = svgText; // a drawing the page cannot read: as it is
+            return;
+        }
+        const legend = $("map-legend");
+        legend.replaceChildren();
+        for (const entry of picture.legend) {
+            const li = document.createElement("li");
+            const swatch = document.createElement("span");
+            swatch.className = "swatch";
+            swatch.dataset.fill = entry.fill;
+            swatch.style.setProperty("--swatch", entry.fill);
+            swatch.style.setProperty("--swatch-opacity", entry.opacity);
+            li.append(swatch, entry.text);
+            legend.append(li);
+        }
+        if (picture.runText) {
+            const li = document.createElement("li");
+            const swatch = document.createElement("span");
+            swatch.className = "swatch run";
+            li.append(swatch, picture.runText);
+            legend.append(li);
+        }
+        drawPicture();
+    }
+
+    // The fields of the calculator's own that the band map shares: their errors are told
+    // by the calculator, once.
+    const calculatorFaults = new Set(["bad_length", "bad_vf"]);
+
+    // Updates the band map. `speak`: "now" (a control was changed), "later" (typing: once
+    // it pauses) or "no" (the calculator speaks for this update).
+    let lastMap = { request: "", answer: null }; // the map on the page and what it was for
+
+    function updateMap(speak = "now") {
         const unit = $("unit").value;
-        saveInputs();
-        const answer = ask("pelk_bandmap", [
+        const fields = [
             decimalText($("run").value),
             decimalText($("length").value),
             unit,
-            lineChoice(),
-            decimalText($("vf").value),
+            ...lineFields(),
             $("tolerance").value,
             $("margin").value,
             $("region").value,
             bandList(),
             decimalText($("from").value),
             decimalText($("to").value),
-        ]);
+        ];
+        // A Compute that changed only the frequency leaves the map as it is.
+        const request = fields.join("\t");
+        if (request === lastMap.request) {
+            if (speak === "now") announce($("map-caption").textContent);
+            return lastMap.answer;
+        }
+        const answer = ask("pelk_bandmap", fields);
+        lastMap = { request: answer.verdict === "ok" ? request : "", answer };
         if (answer.verdict !== "ok") {
-            $("map-message").textContent = answer.message;
-            $("map-result").hidden = true;
-            $("map-announce").textContent = "";
+            // The last map stays where it was, marked as not matching the fields, so that the
+            // page does not jump while a field is being retyped.
+            const own = calculatorFaults.has(answer.verdict) && $("message").textContent !== "";
+            const show = () => { $("map-message").textContent = own ? "" : answer.message; };
+            if (speak === "later") {
+                clearTimeout(pending);
+                pending = setTimeout(() => { show(); if (!own) announce(answer.message); }, quiet);
+            } else {
+                show();
+                if (speak === "now" && !own) announce(answer.message);
+            }
+            $("map-result").classList.add("stale");
+            $("map-result").setAttribute("aria-hidden", "true");
             return answer;
         }
         $("map-message").textContent = "";
+        $("map-result").classList.remove("stale");
+        $("map-result").removeAttribute("aria-hidden");
         // The report is pelk-cli --feedline --suggest --format json, word for word.
         const report = answer.report;
         const u = unit === "m" ? "m" : "ft";
-        const picture = new DOMParser().parseFromString(answer.svg, "image/svg+xml").documentElement;
-        const width = picture.getAttribute("width");
-        const height = picture.getAttribute("height");
-        picture.setAttribute("viewBox", `0 0 ${width} ${height}`);
-        picture.removeAttribute("width");
-        picture.removeAttribute("height");
-        picture.setAttribute("role", "img");
-        picture.setAttribute("aria-labelledby", "map-caption");
-        $("map-picture").replaceChildren(document.importNode(picture, true));
+        showPicture(answer.svg);
 
-        for (const th of document.querySelectorAll("#verdicts th.u")) {
-            th.textContent = `${th.textContent.replace(/ \((ft|m)\)$/, "")} (${u})`;
-        }
         const body = $("verdicts").tBodies[0];
         body.replaceChildren();
+        const heads = [...$("verdicts").tHead.rows[0].cells].map((th) => th.textContent);
         for (const band of report.bands) {
             const row = body.insertRow();
             const range = band.from_mhz === band.to_mhz ? band.from_mhz : `${band.from_mhz}-${band.to_mhz}`;
-            const cells = [band.band, range, band.clearance_wl, band[`clearance_${u}`], band[`margin_${u}`],
-                band.worst_mhz, `${band.nearest_max} at ${band[`max_${u}`]}`, band.verdict];
-            for (const text of cells) row.insertCell().textContent = text;
-            row.cells[7].className = band.verdict === "ok" ? "ok" : "near";
+            // A figure and its unit are not parted at the end of a line.
+            const cells = [band.band, band.verdict, `${range}\u00a0MHz`,
+                `${band.clearance_wl}\u00a0wl, ${band[`clearance_${u}`]}\u00a0${u}`, `${band[`margin_${u}`]}\u00a0${u}`,
+                `${band.worst_mhz}\u00a0MHz`, `${band.nearest_max} max at ${band[`max_${u}`]}\u00a0${u}`];
+            cells.forEach((text, i) => {
+                const cell = row.insertCell();
+                cell.textContent = text;
+                cell.dataset.label = heads[i];
+            });
+            row.cells[1].className = band.verdict === "ok" ? "ok" : "near";
         }
         const notOk = report.bands.filter((b) => b.verdict !== "ok");
         const runText = `${report[`run_${u}`]} ${u}`;
@@ -286,56 +636,87 @@
             for (const item of shown) {
                 const change = item[`change_${u}`];
                 add(`${item[`from_${u}`]} to ${item[`to_${u}`]} ${u}, ${item.direction} ` +
-                    `(width ${item[`width_${u}`]}, change ${change.startsWith("-") ? "" : "+"}${change}; ` +
+                    `(width ${item[`width_${u}`]} ${u}, change ${change.startsWith("-") ? "" : "+"}${change} ${u}; ` +
                     `best ${item[`best_run_${u}`]} ${u}, clearing by ${item.best_clearance_wl} wl)`);
             }
-            $("runs-summary").textContent = `${suggest.intervals.length} from ${range}, nearest first` +
-                (shown.length < suggest.intervals.length ? `; the first ${shown.length} are listed.` : ".");
+            const total = suggest.intervals.length + (suggest.intervals_not_listed || 0);
+            $("runs-summary").textContent = `${total} from ${range}, nearest first` +
+                (shown.length < total ? `; the first ${shown.length} are listed.` : ".");
         } else {
             for (const item of suggest.best) {
-                add(`${item[`run_${u}`]} ${u}: clears by ${item.clearance_wl} wl, limited by ${item.limited_by}`);
+                add(`${item[`run_${u}`]} ${u}: clears by ${item.clearance_wl} wl, limited by ${item.limited_by.join(", ")}`);
             }
             $("runs-summary").textContent = `No run from ${range} clears every chosen band by the margin.` +
                 (suggest.best.length ? " The runs with the best clearance there is:" : "");
         }
         $("map-result").hidden = false;
-        $("map-announce").textContent = $("map-caption").textContent;
+        if (speak === "now") announce($("map-caption").textContent);
+        else if (speak === "later") announce($("map-caption").textContent, { later: true });
         return answer;
     }
 
     async function copyLine() {
-        const text = $("result-line").textContent;
+        // The figures with their unit, so that a pasted line cannot be read in the other one.
+        const text = `${$("result-line").textContent} ${$("result-unit").textContent}`;
         try {
             await navigator.clipboard.writeText(text);
         } catch {
             const range = document.createRange();
-            range.selectNodeContents($("result-line"));
+            range.selectNodeContents($("result-line").parentElement);
             const selection = getSelection();
             selection.removeAllRanges();
             selection.addRange(range);
             document.execCommand("copy");
         }
-        $("announce").textContent = "Result line copied.";
+        announce("Result line copied.");
         $("copy").textContent = "Copied";
         setTimeout(() => { $("copy").textContent = "Copy"; }, 1500);
     }
 
+    // Served from a web site, the page installs a service worker that keeps its files for
+    // offline use (sw.js); from file:// there is none, and the page works as it is.
+    function registerWorker() {
+        if (!/^https?:$/.test(location.protocol)) return;
+        // The manifest too: a page from file:// may not read a file beside it.
+        const manifest = document.createElement("link");
+        manifest.rel = "manifest";
+        manifest.href = "manifest.webmanifest";
+        document.head.append(manifest);
+        if (!("serviceWorker" in navigator)) return;
+        // The first worker taking the page over is no news; a later one is a new version.
+        let controlled = Boolean(navigator.serviceWorker.controller);
+        navigator.serviceWorker.addEventListener("controllerchange", () => {
+            if (controlled) $("update-note").hidden = false;
+            controlled = true;
+        });
+        navigator.serviceWorker.register("sw.js").catch(() => {
+            // No worker (private mode, storage off): the page still works while online.
+        });
+    }
+
     async function start() {
         const inputs = storedInputs();
+        buildPresetList();
         restoreInputs(inputs);
         syncLine();
+        registerWorker();
         pelk = await loadModule();
-        buildBandList(Array.isArray(inputs.bands) ? inputs.bands : defaultBands,
+        buildBandList(Array.isArray(inputs.bands) ? inputs.bands : null,
             inputs.segments && typeof inputs.segments === "object" ? inputs.segments : {});
         $("calc").addEventListener("submit", (event) => {
             event.preventDefault();
             compute();
-            updateMap(); // the dipole, the unit or the line may have changed
+            // The dipole, the unit or the line may have changed; the calculator's
+            // announcement speaks for both.
+            updateMap("no");
         });
+        // What is typed is kept as it is typed, computed or not.
+        $("calc").addEventListener("input", saveInputs);
         $("copy").addEventListener("click", copyLine);
-        for (const el of document.querySelectorAll('input[name="line"], #unit')) {
+        for (const el of document.querySelectorAll('input[name="line"], #unit, #preset')) {
             el.addEventListener("change", () => {
                 syncLine();
+                saveInputs();
                 updateMap(); // the map is drawn for the line and in the unit chosen here
             });
         }
@@ -344,14 +725,34 @@
             const segments = Object.fromEntries(bandNames.map((name) => [name, $(`segment-${name}`).value]));
             buildBandList(chosen, segments);
         });
+        $("bands-default").addEventListener("click", () => chooseBands(null));
+        $("bands-doublet").addEventListener("click", () => chooseBands(doubletBands));
+        $("reload").addEventListener("click", () => location.reload());
         $("map").addEventListener("submit", (event) => event.preventDefault());
-        $("map").addEventListener("input", updateMap);
-        $("map").addEventListener("change", updateMap);
+        // Check boxes and lists send "input" as well as "change": the one is enough.
+        $("map").addEventListener("input", (event) => {
+            saveInputs();
+            updateMap(event.target.type === "text" ? "later" : "now");
+        });
+        new ResizeObserver(() => {
+            if (Math.floor($("map-picture").clientWidth) !== pictureWidth) drawPicture();
+        }).observe($("map-picture"));
+        // The calculator's answer is painted first, the band map in the frame after: the
+        // first result is on the screen without waiting for the map.
         compute();
         performance.mark("pelk-first-result");
-        updateMap();
-        document.documentElement.dataset.ready = "true";
         window.pelkPage = { compute, updateMap, ask };
+        // (A tab in the background paints no frames: there the map follows a moment later.)
+        const afterPaint = (then) => {
+            requestAnimationFrame(() => setTimeout(then, 0));
+            setTimeout(then, 250);
+        };
+        await new Promise((resolve) => afterPaint(resolve));
+        performance.mark("pelk-first-paint");
+        updateMap("no");
+        await new Promise((resolve) => afterPaint(resolve));
+        performance.mark("pelk-map-paint");
+        document.documentElement.dataset.ready = "true";
     }
 
     start().catch((error) => {

@@ -24,9 +24,10 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake --preset dev -S "$root" >/dev/null
     build=$root/build/dev
 fi
-cmake --build "$build" --target pelk-cli calc_bench >/dev/null
+cmake --build "$build" --target pelk-cli calc_bench calc_floor >/dev/null
 cli=$build/cli/pelk-cli
 bench=$build/bench/calc/calc_bench
+floor=$build/bench/calc/calc_floor
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -56,10 +57,21 @@ from_file() { "$cli" --batch "$work/rows.tsv" >"$work/out.txt"; }
 # From a pipe every row is answered before the program reads on, in case the writer waits.
 from_pipe() { cat "$work/rows.tsv" | "$cli" --batch >"$work/pipe.txt"; }
 as_csv() { "$cli" --batch "$work/rows.tsv" --format csv >"$work/out.csv"; }
+as_json() { "$cli" --batch "$work/rows.tsv" --format json >"$work/out.json"; }
+# The floor: the same rows with nothing but the calculation around them (bench/calc/floor.cpp).
+at_floor() { "$floor" "$work/rows.tsv" >"$work/floor.txt"; }
 
-best=$(best_of_five from_file)
+# The program and its floor by turns, so that both see the same machine.
+best="" at_best=""
+for round in 1 2; do
+    b=$(best_of_five from_file)
+    f=$(best_of_five at_floor)
+    if [ -z "$best" ] || [ "$b" -lt "$best" ]; then best=$b; fi
+    if [ -z "$at_best" ] || [ "$f" -lt "$at_best" ]; then at_best=$f; fi
+done
 pipe=$(best_of_five from_pipe)
 csv=$(best_of_five as_csv)
+json=$(best_of_five as_json)
 lines=$(wc -l <"$work/out.txt")
 if [ "$lines" -ne "$rows" ]; then
     echo "batch_rate: $lines lines out for $rows rows" >&2
@@ -74,7 +86,7 @@ if ! cmp -s "$work/out.txt" "$work/pipe.txt"; then
     exit 1
 fi
 
-"$bench" --benchmark_filter='^BM_(Calculation|CalculationAndLine|BatchRow)$' --benchmark_min_time=0.5 \
+"$bench" --benchmark_filter='^BM_(Calculation|CalculationSoftware|CalculationAndLine|BatchRow)$' --benchmark_min_time=0.5 \
     --benchmark_repetitions=5 --benchmark_format=json >"$work/bench.json" 2>/dev/null
 # The best repetition of each, like the best run of the program.
 calc_ns=$(python3 -c 'import json,sys
@@ -82,26 +94,32 @@ best = {}
 for x in json.load(open(sys.argv[1]))["benchmarks"]:
     if x.get("run_type") == "iteration":
         best[x["run_name"]] = min(best.get(x["run_name"], float("inf")), x["cpu_time"])
-print("%.1f %.1f %.1f" % (best["BM_Calculation"], best["BM_CalculationAndLine"],
-                         best["BM_BatchRow"]))' "$work/bench.json")
-read -r calc with_line in_process <<<"$calc_ns"
+print("%.1f %.1f %.1f %.1f" % (best["BM_Calculation"], best["BM_CalculationAndLine"],
+                              best["BM_BatchRow"], best["BM_CalculationSoftware"]))' "$work/bench.json")
+read -r calc with_line in_process soft <<<"$calc_ns"
 
 if [ "$format" = tsv ]; then
     awk -v ns="$best" -v rows="$rows" -v calc="$calc" -v line="$with_line" \
-        -v inproc="$in_process" -v pipe="$pipe" -v csv="$csv" 'BEGIN {
+        -v inproc="$in_process" -v pipe="$pipe" -v csv="$csv" -v soft="$soft" -v floor="$at_best" \
+        -v json="$json" 'BEGIN {
         printf "calc_ns\t%.1f\ncalc_line_ns\t%.1f\nbatch_row_ns\t%.1f\n", calc, line, inproc
+        printf "calc_soft_ns\t%.1f\nfloor_ns_per_row\t%.1f\n", soft, floor / rows
         printf "cli_rows\t%d\ncli_seconds\t%.4f\ncli_rows_per_s\t%.0f\n", rows, ns / 1e9, rows / (ns / 1e9)
         printf "cli_ns_per_row\t%.1f\n", ns / rows
         printf "cli_pipe_ns_per_row\t%.1f\ncli_csv_ns_per_row\t%.1f\n", pipe / rows, csv / rows
+        printf "cli_json_ns_per_row\t%.1f\n", json / rows
     }'
     exit 0
 fi
 
 awk -v ns="$best" -v rows="$rows" -v calc="$calc" -v line="$with_line" -v inproc="$in_process" \
-    -v pipe="$pipe" -v csv="$csv" 'BEGIN {
+    -v pipe="$pipe" -v csv="$csv" -v soft="$soft" -v floor="$at_best" -v json="$json" 'BEGIN {
     per_row = ns / rows
     printf "pelk-cli --batch: %d rows in %.3f s, %.0f rows per second, %.1f ns per row\n", rows, ns / 1e9, rows / (ns / 1e9), per_row
+    printf "calculation in the software extended arithmetic: %.1f ns (%.2f x, goal: at most 3)\n", soft, soft / calc
     printf "calculation alone: %.1f ns; with its result line: %.1f ns; batch row in process: %.1f ns (%.2f x)\n", calc, line, inproc, inproc / calc
     printf "whole row through the program: %.2f x the calculation alone (goal: at most 3)\n", per_row / calc
-    printf "from a pipe: %.1f ns per row (%.2f x); as CSV: %.1f ns per row (%.2f x)\n", pipe / rows, pipe / rows / calc, csv / rows, csv / rows / calc
+    printf "the floor program: %.1f ns per row (%.2f x calc); pelk-cli --batch is %.2f x the floor (goal: at most 1.5)\n", floor / rows, floor / rows / calc, ns / floor
+    printf "from a pipe: %.1f ns per row (%.2f x); as CSV: %.1f ns per row (%.2f x, goal: at most 4)\n", pipe / rows, pipe / rows / calc, csv / rows, csv / rows / calc
+    printf "as JSON: %.1f ns per row (%.2f x, goal: at most 5)\n", json / rows, json / rows / calc
 }'

@@ -312,9 +312,10 @@ private:
 };
 
 // Whether a file can be opened for reading as we are now: the check that the permission
-// cases really deny.
+// cases really deny. A mode goes with every open: one that may create the file needs it, and
+// the fortified open refuses to run without it.
 bool CanOpen(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         return false;
     }

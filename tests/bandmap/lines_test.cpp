@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feed lines: the program's two constants kept, the presets' velocity factors, and the
 // readers of a velocity factor, a line constant (feet or metres) and a tolerance.
+#include "bandmap/clearance.h"
 #include "bandmap/lines.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,24 @@ TEST(Lines, ToleranceWidensTheConstantBothWays) {
     const LineRange line{886.0, 0.03};
     EXPECT_DOUBLE_EQ(line.Low(), 859.42);
     EXPECT_DOUBLE_EQ(line.High(), 912.58);
+    EXPECT_FALSE(line.Capped());
+}
+
+// No line is faster than light: a tolerance that would reach past a velocity factor of 1 stops
+// there, and so does every worst case found within it.
+TEST(Lines, ToleranceStopsAtAVelocityFactorOfOne) {
+    for (const double factor : {0.99, 1.0}) {
+        SCOPED_TRACE(factor);
+        const LineRange line{factor * kFreeSpaceConstant, 0.03};
+        EXPECT_TRUE(line.Capped());
+        EXPECT_EQ(line.High(), kFreeSpaceConstant);
+        EXPECT_DOUBLE_EQ(line.Low(), 0.97 * factor * kFreeSpaceConstant);
+        BandSweep sweep;
+        ASSERT_EQ(BandSweep::Make({7.0f, 7.3f}, 135.0f, line, sweep), calc::Outcome::Ok);
+        for (double run = 0.0; run <= 200.0; run += 0.5) {
+            EXPECT_LE(ClearanceOf(sweep, run).lineConstant, kFreeSpaceConstant) << run;
+        }
+    }
 }
 
 } // namespace

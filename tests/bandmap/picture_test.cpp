@@ -29,7 +29,7 @@ Survey Drawn(const char* bands, double run, double from, double to, double toler
     input.rangeTo = to;
     input.draw = true;
     Survey survey;
-    EXPECT_EQ(MakeSurvey(input, survey), calc::Outcome::Ok);
+    EXPECT_EQ(MakeSurvey(input, survey), SurveyOutcome::Ok);
     return survey;
 }
 
@@ -113,6 +113,40 @@ TEST(Picture, IntervalsAtTheirTrueEndsAllLabelledOrCounted) {
             EXPECT_LE(spans[i - 1].second, spans[i].first) << y;
         }
     }
+}
+
+// A label's ends are runs that reach the margin as shown, an interval narrower than the
+// tables' step (342.8031 to 342.8039 ft here) with the digits it needs.
+TEST(Picture, IntervalLabelsAreTrueAsShown) {
+    SurveyInput input;
+    std::string reason;
+    ASSERT_TRUE(ParseBands("80:3.75,40:7.15,20:14.175", Region::Two, input.bands, reason));
+    input.runFeet = 342.0;
+    input.dipoleFeet = 66.0f;
+    input.margin = 1.0 / 64.0;
+    input.rangeFrom = 340.0;
+    input.rangeTo = 346.0;
+    input.draw = true;
+    Survey survey;
+    ASSERT_EQ(MakeSurvey(input, survey), SurveyOutcome::Ok);
+    const XmlNode svg = Parse(SurveySvg(survey, false));
+    const auto labels = svg.Find("text", "suggest-label");
+    ASSERT_EQ(labels.size(), survey.suggestions.clear.size());
+    bool narrow = false;
+    for (const XmlNode* label : labels) {
+        const std::string text = label->AllText();
+        SCOPED_TRACE(text);
+        const std::size_t dash = text.find('-');
+        ASSERT_NE(dash, std::string::npos);
+        for (const std::string& end : {text.substr(0, dash), text.substr(dash + 1)}) {
+            const float feet = std::stof(end);
+            for (const BandFinding& band : survey.bands) {
+                EXPECT_GE(LeastDistance(band.sweep, feet), input.margin) << end;
+            }
+        }
+        narrow = narrow || text.rfind("342.80", 0) == 0;
+    }
+    EXPECT_TRUE(narrow) << "the fixture lost its narrow interval";
 }
 
 TEST(Picture, RunHasItsVerdictOnEveryBand) {

@@ -78,8 +78,11 @@ TEST(Suggest, AgreesWithABruteForceScan) {
                                         << dipole << " ft, K " << line.nominal << " +-"
                                         << line.tolerance << ", runs " << from << "-" << to);
         const std::vector<BandSweep> sweeps = Sweeps(bands, dipole, line);
-        const Suggestions s = Suggest(sweeps, margin, from, to, run, 5);
-        ASSERT_EQ(s.bands.size(), sweeps.size());
+        const Suggestions s = Suggest(sweeps, margin, from, to, run);
+        std::vector<Profile> profiles;
+        for (const BandSweep& sweep : sweeps) {
+            profiles.push_back(ProfileOf(sweep, from, to));
+        }
         (s.Reached() ? reached : notReached) += 1;
 
         constexpr double kStep = 0.01;
@@ -89,7 +92,7 @@ TEST(Suggest, AgreesWithABruteForceScan) {
             scannedBest = std::max(scannedBest, least);
             ASSERT_NEAR(s.combined.At(x), least, 1e-9) << x;
             for (std::size_t b = 0; b < sweeps.size(); ++b) {
-                ASSERT_NEAR(s.bands[b].At(x), LeastDistance(sweeps[b], x), 1e-9) << x;
+                ASSERT_NEAR(profiles[b].At(x), LeastDistance(sweeps[b], x), 1e-9) << x;
             }
             const bool inside = std::any_of(s.clear.begin(), s.clear.end(),
                                             [&](const RunInterval& i) { return i.Contains(x); });
@@ -175,7 +178,9 @@ TEST(Suggest, WholeBandsOfA135FtDoubletLeaveNoRunThatReachesTheMargin) {
     // every maximum at every frequency; the best there is, and the bands that hold it down.
     const std::vector<MapBand> bands = Parse("80,60,40,30,20,17,15,12,10");
     const std::vector<BandSweep> sweeps = Sweeps(bands, 135.0f, {886.0});
-    const Suggestions s = Suggest(sweeps, 1.0 / 16.0, 0.0, 400.0, 100.0, 3);
+    SuggestLimits threeBest;
+    threeBest.best = 3;
+    const Suggestions s = Suggest(sweeps, 1.0 / 16.0, 0.0, 400.0, 100.0, threeBest);
     EXPECT_FALSE(s.Reached());
     EXPECT_FALSE(s.around.has_value());
     ASSERT_EQ(s.best.size(), 3u);

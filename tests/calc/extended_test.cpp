@@ -224,6 +224,47 @@ TEST_F(ExtendedAgainstHardware, TiesAndExactResults) {
     }
 }
 
+// The operations take a short road for normal operands with a normal result and the complete
+// one otherwise: operands right at the border between the two (sums whose exponents lie 62
+// to 66 apart, so that one operand falls just inside or outside the window; products and
+// quotients that land on the last normal exponent or just past either end of the range).
+TEST_F(ExtendedAgainstHardware, AtTheBorderOfTheShortRoad) {
+    Operands operands(0xB0DE7u);
+    const std::size_t cases = RandomCases() / 4;
+    const auto sign = [&] { return static_cast<std::uint16_t>(operands.Pick(2) << 15); };
+    const auto significand = [&] {
+        const std::uint64_t kinds[] = {std::uint64_t{1} << 63, ~std::uint64_t{0},
+                                       (std::uint64_t{1} << 63) | 1, operands.Bits64()};
+        return kinds[operands.Pick(std::size(kinds))] | (std::uint64_t{1} << 63);
+    };
+    for (std::size_t i = 0; i < cases; ++i) {
+        const int biased = 100 + static_cast<int>(operands.Pick(32000));
+        const Extended80 a{significand(), static_cast<std::uint16_t>(sign() | biased)};
+        const int gap = 62 + static_cast<int>(operands.Pick(5));
+        const Extended80 b{significand(), static_cast<std::uint16_t>(sign() | (biased - gap))};
+        for (const Op op : {Op::Add, Op::Sub}) {
+            ASSERT_TRUE(SameResult(Soft(op, a, b), Hardware(op, a, b))) << Show(a) << Show(b);
+            ASSERT_TRUE(SameResult(Soft(op, b, a), Hardware(op, b, a))) << Show(b) << Show(a);
+        }
+        // Exponents that sum (or differ) to just inside or outside the normal range.
+        const int edge = operands.Pick(2) == 0 ? 1 : 0x7FFE;
+        const int e1 = 1 + static_cast<int>(operands.Pick(0x7FFD));
+        const int productE2 = edge - e1 + 16383 + static_cast<int>(operands.Pick(5)) - 2;
+        const int quotientE2 = e1 - edge + 16383 + static_cast<int>(operands.Pick(5)) - 2;
+        const Extended80 x{significand(), static_cast<std::uint16_t>(sign() | e1)};
+        if (productE2 >= 1 && productE2 <= 0x7FFE) {
+            const Extended80 y{significand(), static_cast<std::uint16_t>(sign() | productE2)};
+            ASSERT_TRUE(SameResult(Soft(Op::Mul, x, y), Hardware(Op::Mul, x, y)))
+                << Show(x) << " * " << Show(y);
+        }
+        if (quotientE2 >= 1 && quotientE2 <= 0x7FFE) {
+            const Extended80 y{significand(), static_cast<std::uint16_t>(sign() | quotientE2)};
+            ASSERT_TRUE(SameResult(Soft(Op::Div, x, y), Hardware(Op::Div, x, y)))
+                << Show(x) << " / " << Show(y);
+        }
+    }
+}
+
 TEST_F(ExtendedAgainstHardware, Comparisons) {
     Operands operands(0xC0DEu);
     const std::size_t cases = RandomCases();
@@ -335,6 +376,33 @@ TEST_F(ExtendedAgainstHardware, WholeCalculationOnRandomInputs) {
                 << f << " MHz, " << l << " ft, position " << k;
         }
     }
+}
+
+// The long division that CPUs without a 128-by-64 divide use (arm64, WebAssembly), against
+// exact 128-bit arithmetic: divisors and dividends with long runs of ones and zeros, where
+// its digit estimates need their corrections.
+TEST(SoftExtended, PortableWideDivision) {
+#if defined(__SIZEOF_INT128__)
+    __extension__ using u128 = unsigned __int128;
+    Operands operands(0xD1F1u);
+    const auto pattern = [&] {
+        const std::uint64_t kinds[] = {~std::uint64_t{0}, ~std::uint64_t{0} << operands.Pick(64),
+                                       ~std::uint64_t{0} >> operands.Pick(64), operands.Bits64()};
+        return kinds[operands.Pick(std::size(kinds))];
+    };
+    for (std::size_t i = 0; i < RandomCases(); ++i) {
+        const std::uint64_t d = pattern() | (std::uint64_t{1} << 63);
+        const std::uint64_t hi = pattern() % d;
+        const std::uint64_t lo = pattern();
+        std::uint64_t remainder = 0;
+        const std::uint64_t q = extended_detail::DivideWidePortable(hi, lo, d, remainder);
+        const u128 n = (static_cast<u128>(hi) << 64) | lo;
+        ASSERT_EQ(q, static_cast<std::uint64_t>(n / d)) << hi << ":" << lo << " / " << d;
+        ASSERT_EQ(remainder, static_cast<std::uint64_t>(n % d)) << hi << ":" << lo << " / " << d;
+    }
+#else
+    GTEST_SKIP() << "no 128-bit integers to check against";
+#endif
 }
 
 // Cases with a known answer, which hold on every CPU.

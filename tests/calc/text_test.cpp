@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <random>
@@ -195,6 +198,180 @@ TEST(FrequencyScan, RoundsLikeTheDecimalConversion) {
                                    ? std::copysign(kInf, static_cast<float>(nearest))
                                    : static_cast<float>(nearest);
         ASSERT_EQ(f, expected) << text;
+    }
+}
+
+// The one-pass road for plain typed numbers gives what the complete scan and check give (the
+// nearest float to the nearest double, by strtod here), and turns away what it is not for.
+TEST(DecimalConversion, PlainDecimalsInOnePass) {
+    std::mt19937_64 rng(0x91A1u);
+    for (int i = 0; i < 300000; ++i) {
+        std::string text;
+        const int digits = 1 + static_cast<int>(rng() % 22);
+        const int point = static_cast<int>(rng() % static_cast<unsigned>(digits + 2));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0) {
+                text += '.';
+            }
+            text += static_cast<char>('0' + ((rng() % 4) == 0 ? 0 : rng() % 10));
+        }
+        if (point == digits) {
+            text += '.'; // "5." too
+        }
+        const float expected = NearestFloat(std::strtod(text.c_str(), nullptr));
+        float plain = -1.0f;
+        if (ReadPlainDecimal(text, plain)) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(plain), std::bit_cast<std::uint32_t>(expected))
+                << text;
+        }
+        float scanned = -1.0f;
+        std::size_t used = 0;
+        ASSERT_TRUE(ScanFrequency(text, scanned, used)) << text;
+        ASSERT_EQ(used, text.size()) << text;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(scanned), std::bit_cast<std::uint32_t>(expected))
+            << text;
+        float length = -1.0f;
+        ASSERT_TRUE(ParseLength(text, length)) << text;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(length), std::bit_cast<std::uint32_t>(expected))
+            << text;
+    }
+    // Not plain: a sign, blanks, an exponent, a second point, no digit first, too many digits.
+    for (const char* text :
+         {"-7.15", "+7", " 7", "7 ", "1e5", "7.1.5", ".5", "", "7,15", "12345678901234567",
+          "9007199254740993", "1.23456789012345678901234"}) {
+        float value = -1.0f;
+        EXPECT_FALSE(ReadPlainDecimal(text, value)) << text;
+        EXPECT_EQ(value, -1.0f) << text;
+    }
+}
+
+// The exact decimal forms (sixteen significant digits, fixed notation) against the standard
+// library's to_chars: a sample of every float across the whole range, random 64-bit values of
+// every size, ordinary magnitudes, and exact halfway values, where ties go to the even digit.
+// bench/calc/decimal_check.cpp runs the same comparison on every float.
+TEST(ExactDecimal, SameAsToChars) {
+    const auto reference = [](double value, std::chars_format format, int precision) {
+        char buffer[400];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+        return std::string(buffer, result.ptr);
+    };
+    const auto sixteen = [](double magnitude) {
+        const DecimalDigits d = SixteenDigits(magnitude);
+        std::string text(1, d.digits[0]);
+        text += '.';
+        text.append(d.digits.data() + 1, static_cast<std::size_t>(d.count - 1));
+        char exponent[16];
+        std::snprintf(exponent, sizeof exponent, "e%c%02d", d.exponent < 0 ? '-' : '+',
+                      std::abs(d.exponent));
+        return text + exponent;
+    };
+    const auto check = [&](double value) {
+        if (!std::isfinite(value)) {
+            return;
+        }
+        if (value != 0.0) {
+            ASSERT_EQ(sixteen(std::fabs(value)),
+                      reference(std::fabs(value), std::chars_format::scientific, 15))
+                << std::hexfloat << value;
+        }
+        for (const int decimals : {0, 1, 2, 3, 6, 17, 20}) {
+            ASSERT_EQ(FixedText(value, decimals),
+                      reference(value, std::chars_format::fixed, decimals))
+                << std::hexfloat << value << " to " << decimals;
+        }
+    };
+    for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 40009) {
+        check(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+    }
+    std::mt19937_64 rng(0xF1ED);
+    for (int i = 0; i < 100000; ++i) {
+        switch (i % 4) {
+        case 0: // any 64-bit value
+            check(std::bit_cast<double>(rng()));
+            break;
+        case 1: // ordinary magnitudes
+            check(
+                std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 120) - 100));
+            break;
+        case 2: // few bits after the point: halfway values at some decimal place
+            check(static_cast<double>(static_cast<std::int64_t>(rng() >> 20) - (1LL << 43)) /
+                  static_cast<double>(std::uint64_t{1} << (rng() % 12)));
+            break;
+        default: // whole numbers and their neighbours around 2^53 to 2^80
+            check(std::nextafter(
+                std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 28)),
+                (rng() & 1) != 0 ? 0.0 : INFINITY));
+            break;
+        }
+    }
+}
+
+// The shortest form that reads back, against to_chars: random 64-bit values of every size,
+// the band map's kind of values (short decimals, percentages, fractions of a wavelength),
+// powers of two (where the range that reads back is uneven) and large whole numbers.
+TEST(ExactDecimal, ShortestSameAsToChars) {
+    const auto reference = [](double value) {
+        char buffer[64];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        return std::string(buffer, result.ptr);
+    };
+    std::mt19937_64 rng(0x5407u);
+    for (int i = 0; i < 12000; ++i) {
+        double value = 0.0;
+        switch (i % 4) {
+        case 0:
+            value = std::bit_cast<double>(rng());
+            break;
+        case 1: // a few decimals
+            value = static_cast<double>(rng() % 2000000) /
+                    std::pow(10.0, static_cast<double>(rng() % 8));
+            break;
+        case 2:
+            value = std::ldexp(1.0, static_cast<int>(rng() % 2098) - 1074);
+            break;
+        default: // whole numbers up to 2^64 and just beyond
+            value =
+                std::ldexp(static_cast<double>(rng() >> (rng() % 64)), static_cast<int>(rng() % 4));
+            break;
+        }
+        if (std::isnan(value)) {
+            continue;
+        }
+        ASSERT_EQ(ShortestText(value), reference(value)) << std::hexfloat << value;
+        ASSERT_EQ(ShortestText(-value), reference(-value)) << std::hexfloat << -value;
+    }
+    for (const double value :
+         {0.0, 1.0, 0.1, 0.0625, 3.0, 100.0, 1e15, 1e16, 1e22, 1e23, 5e-324, 1.7976931348623157e308,
+          123456789012345680.0, static_cast<double>(INFINITY)}) {
+        EXPECT_EQ(ShortestText(value), reference(value)) << value;
+    }
+}
+
+TEST(ExactDecimal, FixedNotationCases) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.125, 2, "0.12"}, // a true tie goes to the even digit
+        {0.375, 2, "0.38"},
+        {2.5, 0, "2"},
+        {3.5, 0, "4"},
+        {0.5, 0, "0"},
+        {-0.0, 2, "-0.00"},   // the sign of a negative zero stays
+        {-0.004, 2, "-0.00"}, // and of a negative value that rounds to zero
+        {0.0, 0, "0"},
+        {999.996, 2, "1000.00"},
+        {1e22, 1, "10000000000000000000000.0"},
+        {0x1p-1074, 6, "0.000000"},
+        {1.5, -1, "1.500000"}, // a negative count of decimals is 6
+        {INFINITY, 2, "inf"},
+        {-INFINITY, 2, "-inf"},
+        {NAN, 2, "nan"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FixedText(c.value, c.decimals), c.text) << c.value << " to " << c.decimals;
     }
 }
 

@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -54,6 +56,17 @@ Json ParseJson(const std::string& text) {
     std::string error;
     EXPECT_TRUE(pelk::test::ParseJson(text, value, error)) << error << "\n" << text;
     return value;
+}
+
+// A member of a JSON object; a null value, and a failure, when it is absent.
+const Json& Member(const Json& object, std::string_view key) {
+    static const Json kAbsent;
+    const Json* member = object.Get(key);
+    if (member == nullptr) {
+        ADD_FAILURE() << "no member " << key;
+        return kAbsent;
+    }
+    return *member;
 }
 
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
@@ -148,6 +161,15 @@ struct Case {
 
 const std::string kRows = "7.15\t135\n7.15\t135\ttwinlead\n";
 
+// A hundred spot frequencies from 200 to 299 MHz.
+std::string HundredSpots() {
+    std::string bands;
+    for (int mhz = 200; mhz < 300; ++mhz) {
+        bands += (bands.empty() ? "" : ",") + std::to_string(mhz) + ".0";
+    }
+    return bands;
+}
+
 // Every mode of the program, its errors and its mixed command lines, in one table.
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
@@ -225,6 +247,28 @@ const std::vector<Case>& Cases() {
          Nothing()},
         {"nothing_to_do", {}, kUsage, {"nothing to do", kSeeHelp}, Nothing()},
         {"unknown_option", {"--bogus"}, kUsage, {"--bogus", kSeeHelp}, Nothing()},
+        {"unknown_option_in_own_words",
+         {"7.15", "135", "-x"},
+         kUsage,
+         {"pelk-cli: unknown option \"-x\"", kSeeHelp},
+         Nothing()},
+        {"option_without_its_value",
+         {"7.15", "135", "--line"},
+         kUsage,
+         {"pelk-cli: --line needs a value: --line LINE", kSeeHelp},
+         Nothing()},
+        {"flag_with_a_value", {"7.15", "135", "--explain=x"}, kUsage, {"--explain"}, Nothing()},
+        {"double_dash_ends_the_options", {"--", "-7.15", "135"}, kOk, {}, TextWith("-24.5", 1)},
+        {"format_last_wins",
+         {"7.15", "135", "--format", "csv", "--format", "json"},
+         kOk,
+         {},
+         JsonWith("rows")},
+        {"line_last_wins",
+         {"--line", "ladder", "--line", "twinlead", "7.15", "135"},
+         kOk,
+         {},
+         Exactly(k40mTwinlead)},
         {"stray_word",
          {"7.15", "135", "ladder", "extra"},
          kUsage,
@@ -237,12 +281,27 @@ const std::vector<Case>& Cases() {
          Nothing()},
         // --explain
         {"explain", {"7.15", "135", "--explain"}, kOk, {}, TextWith("result line")},
+        {"explain_format_text",
+         {"7.15", "135", "--explain", "--format", "text"},
+         kOk,
+         {},
+         TextWith("result line")},
         {"explain_csv",
          {"7.15", "135", "--explain", "--format", "csv"},
          kUsage,
-         {kOneMode},
+         {"pelk-cli: --explain and --format csv do not go together", kOneMode},
          Nothing()},
         {"explain_bands", {"--explain", "--bands", "135"}, kUsage, {kOneMode}, Nothing()},
+        {"explain_metres",
+         {"7.15", "41", "--explain", "--metres"},
+         kUsage,
+         {"pelk-cli: --explain and --metres do not go together", kOneMode},
+         Nothing()},
+        {"single_metres_beyond_32_bits_in_feet",
+         {"7.15", "3e38", "--metres"},
+         kRefused,
+         {"pelk-cli: length \"3e38\": Please enter a number."},
+         Nothing()},
         {"explain_alone", {"--explain"}, kUsage, {"nothing to do"}, Nothing()},
         // --bands LENGTH
         {"bands", {"--bands", "66.5"}, kOk, {}, TextWith("450 ohm ladder line", 12)},
@@ -253,6 +312,27 @@ const std::vector<Case>& Cases() {
          TextWith("300 ohm twinlead", 12)},
         {"bands_csv", {"--bands", "135", "--format", "csv"}, kOk, {}, CsvOf("band", 10)},
         {"bands_json", {"--bands", "135", "--format", "json"}, kOk, {}, JsonWith("rows")},
+        {"bands_length_after_options",
+         {"--bands", "--format", "csv", "135", "twinlead"},
+         kOk,
+         {},
+         CsvOf("band", 10)},
+        {"bands_last_wins",
+         {"--bands", "66.5", "--bands", "135"},
+         kOk,
+         {},
+         TextWith("dipole of 135. ft", 12)},
+        {"bands_without_length",
+         {"--bands", "--format", "csv"},
+         kUsage,
+         {"--bands needs LENGTH", kSeeHelp},
+         Nothing()},
+        {"bands_rows_without_result",
+         {"--bands", "3e9"},
+         kRefused,
+         {"pelk-cli: --bands \"3e9\": 8 of 10 rows have no result, the first at 60 m, frequency "
+          "\"5.350\", length \"3e9\": The frequency or length is out of range."},
+         TextWith("60 m    5.350  error: The frequency or length is out of range.", 12)},
         {"bands_bad_length",
          {"--bands", "40,20"},
          kRefused,
@@ -275,10 +355,17 @@ const std::vector<Case>& Cases() {
          kOk,
          {},
          CsvOf("frequency_text", 4)},
+        {"sweep_inputs_after_options",
+         {"--sweep", "7:7.3:0.1", "--format", "csv", "135", "--line", "twinlead"},
+         kOk,
+         {},
+         CsvOf("frequency_text", 4)},
+        {"sweep_written_with_equals", {"--sweep=7:7.3:0.1", "135"}, kOk, {}, TextWith("7.3", 6)},
         {"sweep_row_without_result",
          {"--sweep", "0:1:1", "135", "--format", "json"},
          kRefused,
-         {"some rows have no result", "Please enter a frequency."},
+         {"pelk-cli: --sweep \"0:1:1\": 1 of 2 rows have no result, the first at frequency "
+          "\"0\": Please enter a frequency."},
          JsonWith("rows")},
         {"sweep_zero_step",
          {"--sweep", "7:7.3:0", "135"},
@@ -321,6 +408,29 @@ const std::vector<Case>& Cases() {
          CsvOf("frequency_text", 2),
          kRows},
         {"batch_json", {"--batch", "--format", "json"}, kOk, {}, JsonLines(2), kRows},
+        {"batch_file_after_options",
+         {"--batch", "--format", "csv", "-"},
+         kOk,
+         {},
+         CsvOf("frequency_text", 2),
+         kRows},
+        {"batch_file_after_double_dash",
+         {"--batch", "--", "-rows.tsv"},
+         kRefused,
+         {"pelk-cli: --batch \"-rows.tsv\": No such file"},
+         Nothing()},
+        {"batch_empty_file",
+         {"--batch", ""},
+         kUsage,
+         {"pelk-cli: --batch \"\": no file name", kSeeHelp},
+         Nothing(),
+         kRows},
+        {"batch_empty_file_after_equals",
+         {"--batch="},
+         kUsage,
+         {"pelk-cli: --batch \"\": no file name", kSeeHelp},
+         Nothing(),
+         kRows},
         {"batch_default_line",
          {"--batch", "--line", "twinlead"},
          kOk,
@@ -343,7 +453,11 @@ const std::vector<Case>& Cases() {
          kUsage,
          {"\"extra\"", kOneMode},
          Nothing()},
-        {"batch_and_bands", {"--batch", "--bands", "135"}, kUsage, {kOneMode}, Nothing()},
+        {"batch_and_bands",
+         {"--batch", "--bands", "135"},
+         kUsage,
+         {"pelk-cli: --batch and --bands do not go together", kOneMode},
+         Nothing()},
         {"batch_and_explain", {"--batch", "--explain"}, kUsage, {kOneMode}, Nothing()},
         // --feedline RUN LENGTH: the band map
         {"bandmap",
@@ -367,6 +481,17 @@ const std::vector<Case>& Cases() {
          kOk,
          {},
          TextWith("20 m", 11)},
+        {"bandmap_inputs_after_options",
+         {"--model", "rule", "--feedline", "--bands", "40,20", "100", "135", "twinlead"},
+         kOk,
+         {},
+         TextWith("300 ohm twinlead", 11)},
+        {"bandmap_region_last_wins",
+         {"--model", "rule", "--feedline", "100", "135", "--region", "2", "--region", "1",
+          "--bands", "80"},
+         kOk,
+         {},
+         TextWith("80 m       3.5     3.8")},
         {"bandmap_csv",
          {"--model", "rule", "--feedline", "100", "135", "--format", "csv"},
          kOk,
@@ -411,6 +536,53 @@ const std::vector<Case>& Cases() {
          kOk,
          {},
          TextWith("line of velocity factor 0.93 (velocity factor 0.930, tolerance 3%)")},
+        // A heavy suggestion: refused in one line naming the budget, or its listing bounded
+        // with the count of the rest said.
+        {"bandmap_too_much_work",
+         {"--model", "rule", "--feedline", "100", "135", "--bands", HundredSpots(), "--vf", "0.5",
+          "--range", "0:100000", "--suggest"},
+         kUsage,
+         {"on 100 bands (", "maxima passed) need more than the 20,000,000 steps the band map "
+                            "takes; narrow --range or give fewer or lower bands"},
+         Nothing()},
+        {"bandmap_suggest_listing_bounded",
+         {"--model", "rule", "--feedline", "1500", "135", "--bands", "299.9,299.95", "--range",
+          "0:3000", "--suggest"},
+         kOk,
+         {},
+         TextWith("more longer intervals, not listed\nShorter than RUN")},
+        {"bandmap_suggest_listing_bounded_json",
+         {"--model", "rule", "--feedline", "1500", "135", "--bands", "299.9,299.95", "--range",
+          "0:3000", "--suggest", "--format", "json"},
+         kOk,
+         {},
+         JsonWith("suggest")},
+        {"bandmap_suggest_listing_bounded_csv",
+         {"--model", "rule", "--feedline", "1500", "135", "--bands", "299.9,299.95", "--range",
+          "0:3000", "--suggest", "--format", "csv"},
+         kOk,
+         {"pelk-cli: --suggest: ", " more intervals farther from RUN are not listed"},
+         CsvOf("from_ft", 40)},
+        // A user's text in a message: a C1 control escaped, a long text cut with its length.
+        {"batch_c1_control_escaped",
+         {"--batch"},
+         kOk,
+         {"\"\\xc2\\x9b2J\" ignored"},
+         TextWith("30.2", 1),
+         "7.15\xc2\x9b"
+         "2J\t135\n"},
+        {"single_long_frequency_cut",
+         {std::string(100000, 'a'), "135"},
+         kRefused,
+         {"pelk-cli: frequency \"" + std::string(200, 'a') +
+          "\"... (100000 bytes): Please enter a frequency."},
+         Nothing()},
+        {"bandmap_vf_tolerance_capped_at_one",
+         {"--model", "rule", "--feedline", "100", "135", "--vf", "0.99", "--vf-tolerance", "3%",
+          "--bands", "40"},
+         kOk,
+         {},
+         TextWith("(velocity factor 0.990, tolerance 3% capped at velocity factor 1)")},
         {"bandmap_line_constant_metres",
          {"--model", "rule", "--feedline", "30", "41", "--metres", "--line-constant", "270.05",
           "--format", "json"},
@@ -477,6 +649,11 @@ const std::vector<Case>& Cases() {
          kOk,
          {},
          Svg()},
+        {"bandmap_svg_to_stdout_as_json",
+         {"--feedline", "100", "135", "--svg", "-", "--format", "json"},
+         kUsage,
+         {"pelk-cli: --svg - and --format json do not go together", kOneMode},
+         Nothing()},
         {"bandmap_margin",
          {"--model", "rule", "--feedline", "100", "135", "--margin", "1/32"},
          kOk,
@@ -515,7 +692,7 @@ const std::vector<Case>& Cases() {
         {"margin_without_bandmap",
          {"7.15", "135", "--margin", "1/16"},
          kUsage,
-         {"--feedline", kOneMode},
+         {"pelk-cli: --margin is an option of the band map, --feedline", kOneMode},
          Nothing()},
         {"svg_without_bandmap",
          {"--bands", "135", "--svg", "map.svg"},
@@ -614,6 +791,11 @@ TEST(CommandLines, EveryModeAsOneTable) {
             for (const std::string& words : c.err) {
                 EXPECT_NE(run.err.find(words), std::string::npos) << run.err;
             }
+            // The program's own words, never the parsing library's.
+            for (const char* library : {"required", "received", "excludes", "requires",
+                                        "not expected", "convert", "Could not"}) {
+                EXPECT_EQ(run.err.find(library), std::string::npos) << run.err;
+            }
         }
         CheckShape(c.out, run.out);
     }
@@ -655,9 +837,9 @@ TEST(Help, WrappedAndEveryOptionInItsGroup) {
         {"Modes:",
          {"FREQUENCY LENGTH [LINE]", "--explain", "--batch [FILE]", "--bands LENGTH|LIST",
           "--sweep FROM:TO:STEP LENGTH", "--feedline RUN LENGTH"}},
-        {"Line and output:", {"--line LINE", "--format FORMAT"}},
+        {"Line and output:", {"--line LINE", "--format FORMAT", "--metres"}},
         {"Band map (with --feedline):",
-         {"--margin FRACTION", "--suggest", "--range FROM:TO", "--svg FILE", "--metres"}},
+         {"--margin FRACTION", "--suggest", "--range FROM:TO", "--svg FILE"}},
         {"General:", {"-h,--help", "--version"}},
     };
     std::size_t previous = 0;
@@ -702,6 +884,95 @@ TEST(Records, FrequencyTextAndTheNumberUsed) {
     EXPECT_EQ(row.Get("imax_ft")->array.size(), 8u);
 }
 
+// A refusal in CSV or JSON is a record too: a reader of the output alone sees the error, and
+// the exit status is still 1.
+TEST(Records, ARefusalIsARecordInEveryMode) {
+    struct Row {
+        std::vector<std::string> args;
+        std::size_t rows;
+        std::string error;
+    };
+    const std::vector<Row> rows = {
+        {{"abc", "135"}, 1, "Please enter a frequency."},
+        {{"7.15", "12abc"}, 1, "Please enter a number."},
+        {{"1e39", "135"}, 1, "The frequency or length is out of range."},
+        {{"--bands", "40,20"}, 10, "Please enter a number."},
+        {{"--sweep", "7:7.3:0.1", "x"}, 4, "Please enter a number."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.args));
+        std::vector<std::string> args = row.args;
+        args.insert(args.end(), {"--format", "csv"});
+        const CliRun csv = RunCli(args);
+        EXPECT_EQ(csv.exitCode, kRefused);
+        EXPECT_EQ(Lines(csv.err).size(), 1u) << csv.err;
+        const auto table = ParseCsv(csv.out);
+        ASSERT_EQ(table.size(), row.rows + 1) << csv.out;
+        EXPECT_EQ(table[0].back(), "error");
+        for (std::size_t r = 1; r < table.size(); ++r) {
+            EXPECT_EQ(table[r].back(), row.error);
+            EXPECT_EQ(table[r].size(), table[0].size());
+        }
+        args.back() = "json";
+        const CliRun json = RunCli(args);
+        EXPECT_EQ(json.exitCode, kRefused);
+        const Json root = ParseJson(json.out);
+        ASSERT_NE(root.Get("rows"), nullptr) << json.out;
+        ASSERT_EQ(Member(root, "rows").array.size(), row.rows);
+        for (const Json& record : Member(root, "rows").array) {
+            ASSERT_NE(record.Get("error"), nullptr) << json.out;
+            EXPECT_EQ(Member(record, "error").string, row.error);
+            EXPECT_EQ(record.Get("imax_ft"), nullptr);
+        }
+    }
+    // The band map's refused RUN or LENGTH: one record with the texts and the message.
+    const CliRun csv = RunCli({"--feedline", "100", "-5", "--format", "csv"});
+    EXPECT_EQ(csv.exitCode, kRefused);
+    EXPECT_EQ(ParseCsv(csv.out),
+              (std::vector<std::vector<std::string>>{
+                  {"run_text", "length_text", "error"},
+                  {"100", "-5", "LENGTH \"-5\": a length must not be negative"}}));
+    const CliRun json = RunCli({"--feedline", "x", "135", "--format", "json"});
+    EXPECT_EQ(json.exitCode, kRefused);
+    const Json record = ParseJson(json.out);
+    EXPECT_EQ(Member(record, "run_text").string, "x");
+    EXPECT_EQ(Member(record, "error").string, "RUN \"x\": Please enter a number.");
+}
+
+// --metres in every mode: the length typed in metres, the positions shown in metres to two
+// decimals (the feet positions converted), the names ending in _m.
+TEST(Records, MetresInEveryMode) {
+    const std::string feet = Expected("7.15", "135", calc::kLadderLine);
+    const std::string metres = "9.20  28.08  46.97  65.85  84.74  103.62  122.51  141.39";
+    ASSERT_EQ(feet, k40mLadder); // 41.148 m is 135 ft
+    EXPECT_EQ(RunCli({"7.15", "41.148", "--metres"}).out, metres + "\n");
+    EXPECT_EQ(RunCli({"--batch", "--metres"}, "7.15\t41.148\n").out, metres + "\n");
+
+    const Json one = ParseJson(RunCli({"7.15", "41.148", "--metres", "--format", "json"}).out);
+    EXPECT_EQ(Member(one, "length_m").number, 41.148);
+    EXPECT_EQ(one.Get("length_ft"), nullptr);
+    const auto& positions = Member(Member(one, "rows").array.at(0), "imax_m").array;
+    ASSERT_EQ(positions.size(), 8u);
+    EXPECT_EQ(positions[0].number, 9.20);
+    EXPECT_EQ(positions[7].number, 141.39);
+
+    const auto bands = ParseCsv(RunCli({"--bands", "41.148", "--metres", "--format", "csv"}).out);
+    ASSERT_EQ(bands.size(), 11u);
+    EXPECT_EQ(bands[0][4], "length_m");
+    EXPECT_EQ(bands[0][6], "imax_1_m");
+    EXPECT_EQ(bands[4][0], "40 m");
+    EXPECT_EQ(bands[4][6], "9.20");
+
+    const CliRun sweep = RunCli({"--sweep", "7.15:7.15:0.1", "41.148", "--metres"});
+    EXPECT_NE(sweep.out.find("at (m) for a dipole of 41.148 m"), std::string::npos) << sweep.out;
+    EXPECT_NE(sweep.out.find("7.15  9.20  28.08"), std::string::npos) << sweep.out;
+
+    const Json row =
+        ParseJson(RunCli({"--batch", "--metres", "--format", "json"}, "7.15\t41.148\n").out);
+    EXPECT_EQ(Member(row, "length_m").number, 41.148);
+    EXPECT_EQ(Member(row, "imax_m").array.at(1).number, 28.08);
+}
+
 TEST(Records, BandsInJsonMatchTheCalculation) {
     const CliRun run = RunCli({"--bands", "135", "--line", "twinlead", "--format", "json"});
     ASSERT_EQ(run.exitCode, kOk) << run.err;
@@ -720,6 +991,35 @@ TEST(Records, BandsInJsonMatchTheCalculation) {
         EXPECT_EQ(line,
                   Expected(row.Get("frequency_text")->string.c_str(), "135", calc::kTwinlead));
     }
+}
+
+// The band map in JSON: the bands that limit a best run are an array of names, and every
+// figure is a number, not a text.
+TEST(Records, TheBandMapsListsAndNumbersInJson) {
+    const CliRun run =
+        RunCli({"--model", "rule", "--feedline", "100", "135", "--bands",
+                "80,60,40,30,20,17,15,12,10", "--suggest", "--range", "0:400", "--format", "json"});
+    ASSERT_EQ(run.exitCode, kOk) << run.err;
+    const Json root = ParseJson(run.out);
+    const auto& best = Member(Member(root, "suggest"), "best").array;
+    ASSERT_FALSE(best.empty());
+    const Json* limits = best[0].Get("limited_by");
+    ASSERT_NE(limits, nullptr);
+    ASSERT_EQ(limits->type, Json::Type::Array) << run.out;
+    ASSERT_EQ(limits->array.size(), 2u);
+    EXPECT_EQ(limits->array[0].string, "30 m");
+    EXPECT_EQ(limits->array[1].string, "10 m");
+    for (const char* key : {"run_ft", "length_ft", "velocity_factor", "line_constant_ft_mhz",
+                            "vf_tolerance_percent", "region", "margin_wl"}) {
+        EXPECT_EQ(Member(root, key).type, Json::Type::Number) << key;
+    }
+    for (const Json& band : Member(root, "bands").array) {
+        for (const char* key : {"from_mhz", "to_mhz", "clearance_wl", "clearance_ft", "margin_ft",
+                                "worst_mhz", "worst_velocity_factor", "max_ft"}) {
+            EXPECT_EQ(Member(band, key).type, Json::Type::Number) << key;
+        }
+    }
+    EXPECT_EQ(Member(best[0], "run_ft").type, Json::Type::Number);
 }
 
 TEST(Batch, RowsSkippedAcceptedAndRefused) {
@@ -769,33 +1069,70 @@ TEST(Batch, TheFirstCutFrequencyIsNoted) {
                        "needed (only the first such row is noted)\n");
 }
 
-// CSV and JSON records carry the same names as every other mode, one record per row.
+// CSV and JSON records carry the same names as every other mode, one record per row, each
+// with its row's line (skipped lines counted); a row that is not a row keeps the texts that
+// could be read from it.
 TEST(Batch, CsvAndJsonRecords) {
-    const std::string rows = "7.15\t135\n7,15\t135\ttwinlead\nbad row\n";
+    const std::string rows = "7.15\t135\n# a comment\n7,15\t135\ttwinlead\nbad row\n"
+                             "7.15\t135\tcoax\n";
     const CliRun csv = RunCli({"--batch", "--format", "csv"}, rows);
     const auto table = ParseCsv(csv.out);
-    ASSERT_EQ(table.size(), 4u);
+    ASSERT_EQ(table.size(), 5u);
+    for (const auto& row : table) {
+        ASSERT_EQ(row.size(), 15u) << csv.out;
+    }
     EXPECT_EQ(table[0][0], "frequency_text");
+    EXPECT_EQ(table[0][13], "error");
+    EXPECT_EQ(table[0][14], "row");
     EXPECT_EQ(table[1][5], "30.2");
     EXPECT_EQ(table[2][0], "7,15");
     EXPECT_EQ(table[2][1], "7");
     EXPECT_EQ(table[2][4], "twinlead");
-    EXPECT_EQ(table[3].back(), "A row is a frequency, a length and a line, separated by tabs.");
-    for (const auto& row : table) {
-        EXPECT_EQ(row.size(), table[0].size());
-    }
+    const std::vector<std::string> noTabs = {
+        "bad row", "",
+        "",        "",
+        "",        "",
+        "",        "",
+        "",        "",
+        "",        "",
+        "",        "A row is a frequency, a length and a line, separated by tabs.",
+        "4"};
+    EXPECT_EQ(table[3], noTabs);
+    const std::vector<std::string> badLine = {
+        "7.15", "", "135", "", "coax", "", "",
+        "",     "", "",    "", "",     "", "The line is ladder, twinlead, 0, 1 or -1.",
+        "5"};
+    EXPECT_EQ(table[4], badLine);
+    EXPECT_EQ(table[1][14], "1");
+    EXPECT_EQ(table[2][14], "3");
 
     const CliRun json = RunCli({"--batch", "--format", "json"}, rows);
     const auto lines = Lines(json.out);
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     const Json first = ParseJson(lines[0]);
-    EXPECT_EQ(static_cast<float>(first.Get("frequency_mhz")->number),
+    EXPECT_EQ(static_cast<float>(Member(first, "frequency_mhz").number),
               std::bit_cast<float>(0x40E4CCCDu)); // reads back to the 32-bit value used
-    EXPECT_EQ(first.Get("length_ft")->number, 135.0);
-    EXPECT_EQ(first.Get("line")->string, "ladder");
-    EXPECT_EQ(first.Get("imax_ft")->array.size(), 8u);
-    EXPECT_EQ(ParseJson(lines[1]).Get("frequency_text")->string, "7,15");
-    EXPECT_NE(ParseJson(lines[2]).Get("error"), nullptr);
+    EXPECT_EQ(Member(first, "length_ft").number, 135.0);
+    EXPECT_EQ(Member(first, "line").string, "ladder");
+    EXPECT_EQ(Member(first, "imax_ft").array.size(), 8u);
+    EXPECT_EQ(Member(ParseJson(lines[1]), "frequency_text").string, "7,15");
+    std::vector<double> numbers;
+    for (const std::string& line : lines) {
+        const Json record = ParseJson(line);
+        ASSERT_NE(record.Get("row"), nullptr) << line;
+        EXPECT_EQ(Member(record, "row").type, Json::Type::Number) << line;
+        numbers.push_back(Member(record, "row").number);
+    }
+    EXPECT_EQ(numbers, (std::vector<double>{1, 3, 4, 5}));
+    const Json noTab = ParseJson(lines[2]);
+    EXPECT_EQ(Member(noTab, "frequency_text").string, "bad row");
+    EXPECT_EQ(noTab.Get("length_text"), nullptr);
+    EXPECT_NE(noTab.Get("error"), nullptr);
+    const Json coax = ParseJson(lines[3]);
+    EXPECT_EQ(Member(coax, "frequency_text").string, "7.15");
+    EXPECT_EQ(Member(coax, "length_text").string, "135");
+    EXPECT_EQ(Member(coax, "line").string, "coax");
+    EXPECT_EQ(Member(coax, "error").string, "The line is ladder, twinlead, 0, 1 or -1.");
 }
 
 // Many rows across the program's read blocks, one of them far longer than a row may be: it is
@@ -934,15 +1271,65 @@ TEST(Memory, RunningOutIsOneLineAndExitOne) {
     EXPECT_GT(answered, 0) << "no cap was large enough";
 }
 
+// The temporary directory when every user may pass through it and all its parents, else
+// /tmp: a TMPDIR made by mktemp -d, or one inside root's home, is closed to other users.
+std::filesystem::path TempRootForAnyone() {
+    const std::filesystem::path temp =
+        std::filesystem::absolute(std::filesystem::temp_directory_path());
+    for (std::filesystem::path dir = temp;; dir = dir.parent_path()) {
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) {
+            return "/tmp";
+        }
+        if (dir == dir.root_path()) {
+            return temp;
+        }
+    }
+}
+
+std::string MakeTempDir(const char* name, mode_t mode) {
+    std::string pattern = (TempRootForAnyone() / name).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return {};
+    }
+    ::chmod(pattern.c_str(), mode);
+    return pattern;
+}
+
 class SvgFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pelk-svg-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        ::chmod(m_dir.c_str(), 0777); // the user nobody may write here
+        m_dir = MakeTempDir("pelk-svg-XXXXXX", 0777); // the user nobody may write here
+        ASSERT_FALSE(m_dir.empty()) << std::strerror(errno);
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void TearDown() override {
+        std::filesystem::remove_all(m_dir);
+        if (!m_programDir.empty()) {
+            std::filesystem::remove_all(m_programDir);
+        }
+    }
+
+    // pelk-cli run as the user nobody. That user may not reach the built program (a clone in
+    // a private folder), so a copy in a folder open to every user is run.
+    CliRun RunAsNobody(const std::vector<std::string>& args) {
+        RunSetup setup;
+        setup.asNobody = true;
+        if (::geteuid() != 0) {
+            return RunCli(args, setup);
+        }
+        m_programDir = MakeTempDir("pelk-cli-XXXXXX", 0755);
+        if (m_programDir.empty()) {
+            ADD_FAILURE() << "no folder for the copy of pelk-cli: " << std::strerror(errno);
+            return {};
+        }
+        const std::filesystem::path copy = std::filesystem::path(m_programDir) / "pelk-cli";
+        std::filesystem::copy_file(CliProgram(), copy);
+        std::filesystem::permissions(
+            copy, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                      std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                      std::filesystem::perms::others_exec);
+        return pelk::test::RunProgram(copy.string(), args, setup);
+    }
 
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;
@@ -960,6 +1347,7 @@ protected:
     }
 
     std::string m_dir;
+    std::string m_programDir;
 };
 
 TEST_F(SvgFile, PictureAndTable) {
@@ -976,11 +1364,8 @@ TEST_F(SvgFile, ReadOnlyTargetIsRefused) {
     const std::string path = m_dir + "/map.svg";
     std::ofstream(path) << "kept";
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    RunSetup setup;
-    setup.asNobody = true;
-    const CliRun run =
-        RunCli({"--model", "rule", "--feedline", "100", "135", "--svg", path}, setup);
-    EXPECT_EQ(run.exitCode, kRefused);
+    const CliRun run = RunAsNobody({"--model", "rule", "--feedline", "100", "135", "--svg", path});
+    EXPECT_EQ(run.exitCode, kRefused) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "pelk-cli: --svg \"" + path + "\": Permission denied\n");
     EXPECT_EQ(Read(path), "kept");

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -130,6 +133,51 @@ TEST_F(WholeFile, FailureLeavesNothing) {
     EXPECT_NE(WriteWholeFile(Path("missing/map.svg"), "picture"), "");
     EXPECT_NE(WriteWholeFile("", "picture"), "");
     EXPECT_TRUE(Entries().empty());
+}
+
+// A signal that arrives while the temporary exists: the program ends as the signal says and
+// the temporary goes with it; a signal the program ignores (as under nohup) stays ignored and
+// the write completes.
+int g_signal = 0;
+void RaiseTheSignal() {
+    std::raise(g_signal);
+}
+
+TEST_F(WholeFile, SignalDuringTheWriteRemovesTheTemporary) {
+    const std::string path = Path("map.svg");
+    struct Case {
+        int signal;
+        bool ignored;
+    };
+    for (const Case c :
+         {Case{SIGINT, false}, Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGQUIT, false},
+          Case{SIGPIPE, false}, Case{SIGALRM, false}, Case{SIGUSR1, false}, Case{SIGUSR2, false},
+          Case{SIGHUP, true}, Case{SIGPIPE, true}}) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal << (c.ignored ? " ignored" : ""));
+        Write(path, "old");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            if (c.ignored) {
+                std::signal(c.signal, SIG_IGN);
+            }
+            g_signal = c.signal;
+            SetWriteHook(RaiseTheSignal);
+            ::_exit(WriteWholeFile(path, "new").empty() ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (c.ignored) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            EXPECT_EQ(Read(path), "new");
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+            EXPECT_EQ(Read(path), "old");
+        }
+        EXPECT_EQ(Entries(), std::vector<std::string>{"map.svg"});
+    }
 }
 
 } // namespace

@@ -7,6 +7,9 @@ HOME and XDG_CONFIG_HOME, so each test sees its settings file alone. Input goes 
 xdotool as real key and mouse events; the controls are read back through AT-SPI (pyatspi,
 in this process, which must be Debian's /usr/bin/python3).
 
+A Session may also run a Wayland compositor (weston, headless or nested in the X server) on
+which the programs run instead; its windows are then read from weston's scene graph.
+
 Every process the harness starts is remembered and ended by its pid; every wait has a hard
 time bound and fails with a message saying what did not happen.
 """
@@ -370,11 +373,13 @@ class Session:
         name = "wayland-pelk-e2e"
         # No animations: a window zooming in while a click lands would be hit elsewhere. No
         # on-screen keyboard: it would come up over the lower half of the screen whenever a
-        # field takes the focus, and take the clicks meant for a window there.
+        # field takes the focus, and take the clicks meant for a window there. No panel,
+        # whose launcher would start a terminal on a stray click.
         config = os.path.join(self.tmp, "weston.ini")
         with open(config, "w") as f:
             f.write("[core]\nidle-time=0\n\n[shell]\nanimation=none\nclose-animation=none\n"
-                    "startup-animation=none\nfocus-animation=none\n\n[input-method]\npath=\n")
+                    "startup-animation=none\nfocus-animation=none\npanel-position=none\n\n"
+                    "[input-method]\npath=\n")
         args = ["weston", f"--config={config}", f"--socket={name}", "--debug", "--idle-time=0",
                 "--width=1024", "--height=768", f"--log={os.path.join(self.tmp, 'weston.log')}"]
         if self.compositor == "headless":
@@ -398,6 +403,16 @@ class Session:
                     "search", "--onlyvisible", "--class", "^Weston Compositor$").stdout.split()]
                     or [None])[0],
                 timeout=START_TIMEOUT)
+            self.pointer_into_compositor()
+
+    def pointer_into_compositor(self):
+        """Takes the X pointer out of the nested compositor's window and back in: the
+        compositor learns where the pointer is when it enters, and a pointer that was there
+        all along may never have reached it."""
+        self.xdotool("mousemove", "1270", "1014")  # the X screen's corner, beside the window
+        wait_for("the pointer beside the compositor's window",
+                 lambda: self.xdotool("getmouselocation").stdout.startswith("x:1270 y:1014 "))
+        self.xdotool("mousemove", "1000", "740")
 
     def compositor_origin(self):
         """Where the nested compositor's screen begins on the X server's."""
@@ -592,7 +607,8 @@ class Session:
         return out
 
     def windows(self, title_regex, pid=None):
-        """Visible windows whose title matches title_regex (anchored), optionally of one pid."""
+        """Visible windows whose title matches title_regex (anchored), optionally of one pid:
+        X window ids, or on a Wayland compositor the View of each."""
         if self.compositor:
             # A Wayland compositor's top-level views, by their title: View objects.
             return [v for v in self.scene() if v.role == "xdg_toplevel" and
@@ -637,17 +653,28 @@ class Session:
             # right corner of the window's content, where the form has nothing.
             if self.compositor != "nested":
                 return
-            r = self.xdotool("windowfocus", "--sync", str(self.compositor_wid))
-            if r.returncode != 0:
-                raise HarnessError(f"cannot focus the compositor's window: {r.stderr}")
-            views = [v for v in self.scene() if v is wid or (
-                v.role == wid.role and v.pid == wid.pid and v.title == wid.title)]
-            if not views:
-                raise HarnessError(f"{wid} is no longer in the compositor's scene")
-            inner = views[0].opaque or views[0].box
-            left, top = self.compositor_origin()
-            self.click_at(left + inner[2] - 4, top + inner[3] - 4)
-            return
+            # On a busy machine a first click may come before the compositor takes input:
+            # it is given again until the program says (on the accessibility bus) that its
+            # window is the active one.
+            for attempt in range(3):
+                r = self.xdotool("windowfocus", "--sync", str(self.compositor_wid))
+                if r.returncode != 0:
+                    raise HarnessError(f"cannot focus the compositor's window: {r.stderr}")
+                views = [v for v in self.scene() if v is wid or (
+                    v.role == wid.role and v.pid == wid.pid and v.title == wid.title)]
+                if not views:
+                    raise HarnessError(f"{wid} is no longer in the compositor's scene")
+                inner = views[0].opaque or views[0].box
+                left, top = self.compositor_origin()
+                self.click_at(left + inner[2] - 4, top + inner[3] - 4)
+                try:
+                    wait_for(f"{wid} to be the active window",
+                             lambda: self._window_active(wid.pid, wid.title), timeout=3.0)
+                    return
+                except HarnessError:
+                    if attempt == 2:
+                        raise
+                    self.pointer_into_compositor()
         r = self.xdotool("windowfocus", "--sync", str(wid))
         if r.returncode != 0:
             raise HarnessError(f"cannot focus window {wid}: {r.stderr}")
@@ -663,6 +690,15 @@ class Session:
         r = self.xdotool("click", "1")
         if r.returncode != 0:
             raise HarnessError(f"click at {x},{y} failed: {r.stderr}")
+
+    def _window_active(self, pid, title):
+        """Whether the program's top-level window of that title says it is the active one."""
+        app = self.accessible_app(pid)
+        for i in range(app.childCount):
+            window = app.getChildAtIndex(i)
+            if window is not None and window.name == title:
+                return window.getState().contains(self._a11y.STATE_ACTIVE)
+        return False
 
     # -- clipboard
 
@@ -928,7 +964,8 @@ class View:
                 f"{self.box})")
 
 
-_VIEW = re.compile(r"^\s*View \d+ \(role ([^,]*), PID (\d+), surface ID \d+, (.*), 0x[0-9a-f]+\):$")
+_VIEW = re.compile(
+    r"^\s*View \d+ \(role ([^,]*), PID (\d+), surface ID \d+, (.*), 0x[0-9a-f]+\):$")
 _TOPLEVEL = re.compile(r"^top-level window '(.*)' of (.*)$")
 _BOX = re.compile(r"^\s*\[?(position|opaque): \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)")
 

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The program on a Wayland compositor (weston without a screen or input devices): its start-up
 show state and its identity as the compositor sees them, read from weston's scene graph. A
-minimised window is in no layer of the scene; a maximised one fills the output below the
-desktop shell's panel."""
+minimised window is in no layer of the scene; a maximised one fills the output (the harness's
+weston has no panel)."""
 
 import glob
 import os
@@ -30,7 +30,7 @@ class Wayland(SessionCase):
 
     def test_start_states(self):
         # AFX_SHOWCMD, what the compositor shows: "minimized" (no view), "maximized" (a view
-        # as wide as the output, down to its bottom) or "normal" (a smaller view)
+        # as wide as the output, down to its bottom) or "normal" (a narrower view)
         rows = [
             ("minimized", "minimized"),
             ("2", "minimized"),

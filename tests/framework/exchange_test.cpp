@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFontDatabase>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,7 +40,9 @@ constexpr DialogItem kItems[] = {
     {ControlKind::PushButton, kOther, "Other", 70, 4, 40, 14, kVis | WS_TABSTOP},
     {ControlKind::Edit, kDisabled, "", 70, 20, 40, 12, kVis | WS_BORDER | WS_TABSTOP},
     {ControlKind::DefPushButton, IDOK, "OK", 70, 36, 40, 14, kVis | WS_TABSTOP},
-    // A group of three buttons with a label among them, then a group of its own.
+    // A group of three buttons with a label among them, then a group of its own. A group box
+    // holds the first two buttons and the label; the group runs on past it.
+    {ControlKind::GroupBox, kNone, "Pick", 118, 0, 40, 34, kVis},
     {ControlKind::AutoRadioButton, kRadioA, "A", 120, 4, 30, 10, kVis | WS_GROUP},
     {ControlKind::Static, kNone, "between", 120, 14, 30, 8, kVis},
     {ControlKind::AutoRadioButton, kRadioB, "B", 120, 24, 30, 10, kVis},
@@ -182,6 +185,7 @@ private slots:
     void tabSkipsDisabledAndHiddenStops();
     void dialogUnitsRoundLikeThePlatform();
     void templateFontHasAnInstalledStandIn();
+    void groupBoxHoldsTheControlsInsideIt();
 };
 
 void ExchangeTest::radioGroupInward() {
@@ -374,6 +378,38 @@ void ExchangeTest::templateFontHasAnInstalledStandIn() {
     QVERIFY(units.cx >= 4 && units.cx <= 12);
     QVERIFY(units.cy >= 9 && units.cy <= 24);
     qInfo("template font: %s, base units %d x %d", family.c_str(), units.cx, units.cy);
+}
+
+// What the template places wholly inside a group box is the box's child, at the same place
+// in the form; a control on the box's edge or after it stays the form's. The form's control
+// list keeps the creation order across both.
+void ExchangeTest::groupBoxHoldsTheControlsInsideIt() {
+    Host host;
+    QWidget* pForm = host.form->GetFormWidget();
+    const std::vector<QWidget*> controls = AfxGetDialogControls(pForm);
+    QCOMPARE(controls.size(), std::size(kItems));
+    QWidget* pBox = controls[6];
+    QVERIFY(pBox->inherits("QGroupBox"));
+    const DialogBaseUnits units = AfxGetDialogBaseUnits(pForm->font());
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const DialogItem& item = kItems[i];
+        QWidget* pControl = controls[i];
+        const QByteArray what = QByteArray::number(static_cast<int>(i));
+        QVERIFY2(AfxGetDlgCtrlID(pControl) == item.id, what.constData());
+        const bool bInside = item.id == kRadioA || item.id == kRadioB ||
+                             (item.kind == ControlKind::Static && item.x == 120);
+        QVERIFY2(pControl->parentWidget() == (bInside ? pBox : pForm), what.constData());
+        QVERIFY2(AfxGetControlWindow(pControl) == pForm, what.constData());
+        const QPoint place = AfxMapDialogRect(units, item.x, item.y, item.cx, item.cy).topLeft();
+        QVERIFY2(pControl->mapTo(pForm, QPoint()) == place, what.constData());
+    }
+    // The controls inside answer as before: by id, to a click and to the exchange.
+    QVERIFY(host.form->UpdateData(false));
+    QVERIFY(host.Radio(kRadioB) != nullptr);
+    QTest::mouseClick(host.Radio(kRadioB), Qt::LeftButton);
+    QVERIFY(host.Radio(kRadioB)->isChecked());
+    QVERIFY(host.form->UpdateData(true));
+    QCOMPARE(host.form->choice, 1);
 }
 
 QTEST_MAIN(ExchangeTest)

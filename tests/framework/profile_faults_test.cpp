@@ -225,6 +225,44 @@ TEST_F(ProfilePermissions, ReadOnlyFolderLeavesTheOldFileWhole) {
     }
 }
 
+// A settings file the user made read-only, or one this user may not write, in a folder
+// anyone may write: the rename would go through, yet the file is left as it is, for root (who
+// passes every permission check) and for an ordinary user alike.
+TEST_F(ProfilePermissions, ReadOnlyFileInAWritableFolderIsNotReplaced) {
+    const std::string path = m_dir / "pelk.ini";
+    struct Case {
+        mode_t mode;
+        bool unprivileged;
+    };
+    for (const Case c :
+         {Case{0444, false}, Case{0444, true}, Case{0400, false}, Case{0644, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << std::oct << c.mode << (c.unprivileged ? " user" : " root"));
+        ASSERT_TRUE(WriteFile(path, kOld));
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        const auto attempt = [&]() -> std::string {
+            if (AfxReadProfileString(path, "Recent File List", "File1") != "/old/one") {
+                return "cannot read the old file";
+            }
+            if (AfxWriteProfileStrings(path, kNewWrites)) {
+                return "replaced a read-only settings file";
+            }
+            return {};
+        };
+        if (c.unprivileged) {
+            EXPECT_CHILD_OK(RunUnprivileged(attempt));
+        } else {
+            EXPECT_EQ(attempt(), "");
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+        EXPECT_EQ(ReadFile(path), kOld);
+        EXPECT_FALSE(HasTemporaryFiles(m_dir.Path()));
+    }
+}
+
 TEST_F(ProfilePermissions, MissingFolderThatCannotBeMadeFails) {
     ASSERT_EQ(::chmod(m_dir.Path().c_str(), 0555), 0);
     const std::string path = m_dir / "config/pelk.ini";

@@ -91,6 +91,19 @@ check("a post in the middle",
 check("the second opening runs out of the right edge", second[1] == 31)
 
 check("pelk.png is what make_icon.py draws", rows == make_icon.pixels())
+
+# The 48 x 48 picture for the icon theme: the same palette, and each pixel the colour of the
+# 32 x 32 picture at the same place (where its centre falls).
+width, height, depth, colour, interlace, chunks = read_png(os.path.join(res, "pelk-48.png"))
+check("pelk-48.png: 48 x 48 pixels, 16 colours, the same palette",
+      (width, height, depth, colour, interlace) == (48, 48, 4, 3, 0)
+      and chunks[b"PLTE"] == b"".join(bytes(c) for c in make_icon.PALETTE))
+raw = zlib.decompress(chunks[b"IDAT"])
+rows48 = [[v for b in raw[y * 25 + 1:(y + 1) * 25] for v in (b >> 4, b & 15)] for y in range(48)]
+check("pelk-48.png is the 32 x 32 picture scaled",
+      all(rows48[y][x] == rows[(2 * y + 1) * 32 // 96][(2 * x + 1) * 32 // 96]
+          for y in range(48) for x in range(48)))
+check("pelk-48.png is what make_icon.py draws", rows48 == make_icon.pixels(48))
 with open(os.path.join(res, "pelk.svg"), encoding="ascii") as f:
     check("pelk.svg is what make_icon.py draws", f.read() == make_icon.svg())
 

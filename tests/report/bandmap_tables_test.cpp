@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -28,7 +29,7 @@ Survey MakeMap(const char* bands, double run, double from, double to, double tol
     input.rangeTo = to;
     input.suggest = suggest;
     Survey survey;
-    EXPECT_EQ(MakeSurvey(input, survey), calc::Outcome::Ok);
+    EXPECT_EQ(MakeSurvey(input, survey), SurveyOutcome::Ok);
     return survey;
 }
 
@@ -123,6 +124,82 @@ TEST(BandMapCsv, SuggestionsAreIntervalsOneARowNearestFirst) {
     }
 }
 
+// Every interval as listed is true: its ends and its best run, typed back as shown, reach the
+// margin on every band, and the best run lies between the ends. The fixture holds intervals
+// narrower than the step of the shown values (342.8031 to 342.8039 ft among them), which are
+// left out and counted rather than listed at a value that misses.
+TEST(BandMapCsv, ListedIntervalsAreTrueAsShown) {
+    SurveyInput input;
+    std::string reason;
+    ASSERT_TRUE(ParseBands("80:3.75,40:7.15,20:14.175", Region::Two, input.bands, reason));
+    input.runFeet = 200.0;
+    input.dipoleFeet = 66.0f;
+    input.margin = 1.0 / 64.0;
+    input.rangeFrom = 0.0;
+    input.rangeTo = 400.0;
+    input.suggest = true;
+    Survey survey;
+    ASSERT_EQ(MakeSurvey(input, survey), SurveyOutcome::Ok);
+    const auto narrow =
+        std::find_if(survey.suggestions.clear.begin(), survey.suggestions.clear.end(),
+                     [](const RunInterval& i) { return i.from > 342.8 && i.to < 342.805; });
+    ASSERT_NE(narrow, survey.suggestions.clear.end()) << "the fixture lost its narrow interval";
+    for (const bool metres : {false, true}) {
+        SCOPED_TRACE(metres ? "metres" : "feet");
+        const Units units{metres};
+        const auto reaches = [&](const std::string& shown) {
+            const float feet = units.FeetOfShown(ToNumber(shown));
+            for (const BandFinding& band : survey.bands) {
+                if (LeastDistance(band.sweep, feet) < input.margin) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        const auto rows = Csv(WriteBandMap(survey, units, OutputFormat::Csv));
+        ASSERT_GT(rows.size(), 2u);
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            SCOPED_TRACE(rows[r][0] + " " + rows[r][1] + " best " + rows[r][4]);
+            EXPECT_TRUE(reaches(rows[r][0]));
+            EXPECT_TRUE(reaches(rows[r][1]));
+            EXPECT_TRUE(reaches(rows[r][4]));
+            EXPECT_LE(ToNumber(rows[r][0]), ToNumber(rows[r][4]));
+            EXPECT_LE(ToNumber(rows[r][4]), ToNumber(rows[r][1]));
+        }
+        const Json json = ParseJson(WriteBandMap(survey, units, OutputFormat::Json));
+        const Json* suggest = json.Get("suggest");
+        ASSERT_NE(suggest, nullptr);
+        ASSERT_NE(suggest->Get("intervals_left_out"), nullptr);
+        EXPECT_GE(suggest->Get("intervals_left_out")->number, 1.0);
+        EXPECT_EQ(suggest->Get("intervals")->array.size() +
+                      static_cast<std::size_t>(suggest->Get("intervals_left_out")->number),
+                  survey.suggestions.clear.size());
+        const std::string text = WriteBandMap(survey, units, OutputFormat::Text);
+        EXPECT_NE(text.find(metres ? " narrower than 0.001 m left out: no run as shown there "
+                                   : " narrower than 0.01 ft left out: no run as shown there "),
+                  std::string::npos)
+            << text;
+    }
+}
+
+// A best run a hair inside an end is shown at or inside the shown end, never rounded past it.
+TEST(BandMapCsv, ABestRunIsShownInsideItsInterval) {
+    const Survey survey = MakeMap("80:3.75,40:7.15,20:14.175", 150.0, 0.0, 400.0);
+    const auto wide = std::find_if(survey.suggestions.clear.begin(), survey.suggestions.clear.end(),
+                                   [](const RunInterval& i) { return i.to - i.from > 1.0; });
+    ASSERT_NE(wide, survey.suggestions.clear.end());
+    for (const double offset : {0.001, 0.004}) {
+        RunInterval interval = *wide;
+        interval.from = std::ceil(interval.from * 100.0) / 100.0 + offset; // not a shown value
+        interval.bestRun = interval.from + 0.0009;
+        const auto shown = ShowInterval(survey, interval, Units{}, 2);
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_GE(shown->from, interval.from);
+        EXPECT_GE(shown->best, shown->from);
+        EXPECT_LE(shown->best, shown->to);
+    }
+}
+
 TEST(BandMapJson, NewFiguresNameTheirUnits) {
     const Survey survey = MakeMap("80,60,40,30,20,17,15,12,10", 100.0, 0.0, 400.0, 0.02);
     const Json json = ParseJson(WriteBandMap(survey, Units{true}, OutputFormat::Json));
@@ -143,7 +220,10 @@ TEST(BandMapJson, NewFiguresNameTheirUnits) {
     ASSERT_FALSE(best->array.empty());
     EXPECT_NEAR(best->array[0].Get("run_m")->number, survey.suggestions.best[0].run * 0.3048,
                 0.001);
-    EXPECT_NE(best->array[0].Get("limited_by")->string.find(" m"), std::string::npos);
+    const Json* limits = best->array[0].Get("limited_by");
+    ASSERT_EQ(limits->type, Json::Type::Array);
+    ASSERT_FALSE(limits->array.empty());
+    EXPECT_NE(limits->array[0].string.find(" m"), std::string::npos);
     EXPECT_EQ(json.Get("bands")->array.size(), 9u);
 }
 

@@ -6,12 +6,11 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync, mkdirSync, existsSync } from "node:fs";
-import http from "node:http";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
 import { spawnSync } from "node:child_process";
-import { root, webDir, chromium, pelkCli, workedExamples } from "./support.mjs";
+import { root, webDir, chromium, pelkCli, workedExamples, serve } from "./support.mjs";
 
 const pageUrl = pathToFileURL(path.join(webDir, "index.html")).href;
 const shots = path.join(root, "build", "web-test");
@@ -89,12 +88,12 @@ test("keyboard only: tab order, Enter computes, arrows choose the line, Space co
     }
     // The radio group is one stop; the velocity factor is skipped while it is not chosen.
     assert.deepEqual(order, ["frequency", "length", "unit", "line=ladder", "compute", "copy", "region", "run",
-        "margin", "tolerance", "from", "to", "band-2200", "segment-2200"]);
+        "margin", "tolerance", "from", "to", "bands-default", "bands-doublet"]);
     // A band is chosen with the space bar, and the map follows.
     await page.focus("#segment-630");
     await page.keyboard.press("Tab");
     await page.keyboard.press("Space");
-    assert.equal(await page.$eval("#verdicts tbody tr", (r) => r.cells[0].textContent), "160 m");
+    assert.equal(await page.$eval("#verdicts tbody tr", (r) => r.cells[0].textContent), "80 m");
 
     await page.focus("#frequency");
     await page.keyboard.down("Control");
@@ -115,6 +114,7 @@ test("keyboard only: tab order, Enter computes, arrows choose the line, Space co
     await page.keyboard.press("Enter");
     assert.equal(await text(page, "#result-line"), "6.4  20.2  34.1  47.9  61.8  75.6  89.5  103.4");
 
+    await page.keyboard.press("ArrowDown"); // a preset
     await page.keyboard.press("ArrowDown"); // a velocity factor of one's own
     await page.keyboard.press("Tab");
     assert.equal(await page.evaluate(() => document.activeElement.id), "vf");
@@ -139,6 +139,14 @@ test("a decimal comma is read as a point and the number used is shown; a non-num
     await page.keyboard.press("Enter");
     assert.equal(await text(page, "#frequency-used"), 'Using 7.15 MHz. " MHz" ignored.');
 
+    // A long text is shown cut, with its length.
+    await page.$eval("#frequency", (el, value) => { el.value = value; }, "7,15" + "x".repeat(1000));
+    await page.keyboard.press("Enter");
+    const x200 = "x".repeat(196);
+    assert.equal(await text(page, "#frequency-used"),
+        `Read “7,15${x200}…” (1004 characters) as 7.15${x200}… (1004 characters). Using 7.15 MHz. ` +
+        `"${"x".repeat(200)}"... (1000 bytes) ignored.`);
+
     await typeInto(page, "#length", "one hundred");
     await page.keyboard.press("Enter");
     assert.equal(await text(page, "#message"), "The length is not a number. Type it in feet, as 135.");
@@ -160,27 +168,52 @@ test("the last inputs come back after a reload", async () => {
     await typeInto(page, "#length", "20");
     await page.select("#unit", "m");
     await page.click('input[name="line"][value="twinlead"]');
-    await page.click("#band-160");
+    await page.click("#band-630");
     await typeInto(page, "#segment-40", "7.03");
     await page.select("#tolerance", "3%");
     await page.select("#region", "3");
     await typeInto(page, "#run", "30");
     await page.click("#compute");
     const before = await text(page, "#result-line");
-    assert.equal(before, "14.0  41.7  69.5  97.2  125.0  152.8  180.5  208.3");
+    assert.equal(before, "4.25  12.71  21.18  29.64  38.10  46.56  55.02  63.48");
     await page.reload();
     await page.waitForFunction(() => document.documentElement.dataset.ready === "true");
     assert.equal(await page.$eval("#frequency", (el) => el.value), "14,175");
     assert.equal(await page.$eval("#length", (el) => el.value), "20");
     assert.equal(await page.$eval("#unit", (el) => el.value), "m");
     assert.equal(await page.$eval('input[name="line"]:checked', (el) => el.value), "twinlead");
-    assert.equal(await page.$eval("#band-160", (el) => el.checked), true);
+    assert.equal(await page.$eval("#band-630", (el) => el.checked), true);
     assert.equal(await page.$eval("#run", (el) => el.value), "30");
     assert.equal(await page.$eval("#segment-40", (el) => el.value), "7.03");
     assert.equal(await page.$eval("#tolerance", (el) => el.value), "3%");
     assert.equal(await page.$eval("#region", (el) => el.value), "3");
     assert.equal(await text(page, "#result-line"), before);
     assert.match(await text(page, "#maxima-caption"), /in m from/);
+
+    // Typed and not computed, the texts come back as typed, and the page computes them.
+    await page.click('input[name="line"][value="vf"]');
+    await typeInto(page, "#frequency", "3,6");
+    await typeInto(page, "#length", "41");
+    await typeInto(page, "#vf", "0,95");
+    await page.reload();
+    await page.waitForFunction(() => document.documentElement.dataset.ready === "true");
+    assert.equal(await page.$eval("#frequency", (el) => el.value), "3,6");
+    assert.equal(await page.$eval("#length", (el) => el.value), "41");
+    assert.equal(await page.$eval("#vf", (el) => el.value), "0,95");
+    assert.match(await text(page, "#length-used"), /^Using 41 m\./);
+    await page.close();
+});
+
+test("a corrupt or foreign store is ignored, and the page starts as new", async () => {
+    const page = await openPage();
+    for (const stored of ["{", "[1,2]", "null", '"text"', '{"bands":"80","segments":7,"line":"<x>","unit":"yards"}']) {
+        await page.evaluate((v) => localStorage.setItem("pelk.inputs.v2", v), stored);
+        await page.reload();
+        await page.waitForFunction(() => document.documentElement.dataset.ready !== undefined);
+        assert.equal(await page.evaluate(() => document.documentElement.dataset.ready), "true", stored);
+        assert.equal(await text(page, "#result-line"), "30.2  92.1  154.1  216.0  278.0  340.0  401.9  463.9", stored);
+    }
+    assert.deepEqual(page.errors, []);
     await page.close();
 });
 
@@ -192,13 +225,22 @@ function cliVerdicts(args) {
     return JSON.parse(cli.stdout.toString()).bands.map((b) => `${b.band}: ${b.clearance_wl.toFixed(4)} ${b.verdict}`);
 }
 
+// The page's verdict table as "band: clearance verdict", the clearance in wavelengths.
+const pageVerdicts = (page) => page.$$eval("#verdicts tbody tr", (rows) =>
+    rows.map((r) => `${r.cells[0].textContent}: ${r.cells[3].textContent.split(/\s+wl/)[0]} ${r.cells[1].textContent}`));
+
+// Typing answers at once on the screen, its words once typing pauses.
+const paused = (page) => new Promise((resolve) => setTimeout(resolve, 900));
+
 test("the band map follows its controls: bands, segments, region, margin, tolerance and run", async () => {
     const page = await openPage();
-    const verdicts = () => page.$$eval("#verdicts tbody tr", (rows) =>
-        rows.map((r) => `${r.cells[0].textContent}: ${r.cells[2].textContent} ${r.cells[7].textContent}`));
+    const verdicts = () => pageVerdicts(page);
     const picture = () => page.$eval("#map-picture svg", (svg) => svg.outerHTML);
     const base = ["100", "135", "--range", "0:400"];
-    // The README's doublet: 135 ft, 100 ft of ladder line, 80 to 10 m of Region 2.
+    // At first pelk-cli's own default bands: 160 m to 6 m of Region 2.
+    assert.deepEqual(await verdicts(), cliVerdicts(base));
+    // The README's doublet: 135 ft, 100 ft of ladder line, 80 to 10 m.
+    await page.click("#bands-doublet");
     assert.deepEqual(await verdicts(), cliVerdicts([...base, "--bands", "80,60,40,30,20,17,15,12,10"]));
     assert.match(await text(page, "#runs-summary"), /^No run from 0\.0 to 400\.0 ft clears every chosen band/);
     let before = await picture();
@@ -218,7 +260,7 @@ test("the band map follows its controls: bands, segments, region, margin, tolera
     await typeInto(page, "#segment-20", "14.03");
     const bands = "40:7.0-7.1,30,20:14.03,17,15,12";
     assert.deepEqual(await verdicts(), cliVerdicts([...base, "--bands", bands]));
-    assert.equal(await page.$eval("#verdicts tbody tr:nth-child(3)", (r) => r.cells[1].textContent), "14.03");
+    assert.equal(await page.$eval("#verdicts tbody tr:nth-child(3)", (r) => r.cells[2].textContent), "14.03\u00a0MHz");
     await changed();
 
     await page.select("#margin", "1/32");
@@ -239,11 +281,14 @@ test("the band map follows its controls: bands, segments, region, margin, tolera
     assert.deepEqual(await verdicts(), cliVerdicts(["82.5", "135", "--range", "0:400", "--region", "1",
         "--bands", bands, "--margin", "1/32", "--vf-tolerance", "3%"]));
 
+    // A bad field: its message once typing pauses; the last map stays, marked as old.
     await typeInto(page, "#segment-40", "8");
+    await paused(page);
     assert.match(await text(page, "#map-message"), /^Bands: /);
-    assert.equal(await page.$eval("#map-result", (el) => el.hidden), true);
+    assert.deepEqual(await page.$eval("#map-result", (el) => [el.hidden, el.classList.contains("stale")]), [false, true]);
     await typeInto(page, "#segment-40", "");
     await typeInto(page, "#to", "x");
+    await paused(page);
     assert.equal(await text(page, "#map-message"), "Runs searched: TO: Please enter a number.");
     await page.close();
 });
@@ -264,17 +309,17 @@ test("accessibility audit: no violations, light and dark, with a result and with
         await typeInto(page, "#length", "x");
         await page.keyboard.press("Enter");
         await typeInto(page, "#run", "x");
+        await paused(page);
         assert.deepEqual(await audit(page), [], `${scheme}, with messages`);
         await page.close();
     }
 });
 
-test("a 360 px phone: nothing wider than the screen but the scrolling verdict table", async () => {
+test("a 360 px phone: nothing wider than the screen; each band's verdict on its first line", async () => {
     const page = await openPage({ width: 360, height: 740 });
     const wide = await page.evaluate(() => {
         const out = [];
         for (const el of document.querySelectorAll("body *")) {
-            if (el.closest(".scroll")) continue;
             const box = el.getBoundingClientRect();
             if (box.width > 0 && (box.right > innerWidth + 0.5 || box.left < -0.5)) out.push(el.id || el.tagName);
         }
@@ -282,11 +327,166 @@ test("a 360 px phone: nothing wider than the screen but the scrolling verdict ta
     });
     assert.deepEqual(wide.out, []);
     assert.equal(wide.scrollWidth, 360);
-    await page.screenshot({ path: path.join(shots, "phone-360.png"), fullPage: true });
-    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
-    await page.screenshot({ path: path.join(shots, "phone-360-dark.png"), fullPage: true });
-    await page.setViewport({ width: 1280, height: 900 });
-    await page.screenshot({ path: path.join(shots, "desktop-1280-dark.png"), fullPage: true });
+    // The verdict beside the band, not in a column scrolled out of view.
+    const rows = await page.$$eval("#verdicts tbody tr", (trs) => trs.map((tr) => {
+        const band = tr.cells[0].getBoundingClientRect();
+        const verdict = tr.cells[1].getBoundingClientRect();
+        return `${tr.cells[0].textContent} ${Math.abs(band.top - verdict.top) < 2 && verdict.right <= innerWidth}`;
+    }));
+    assert.deepEqual(rows, rows.map((r) => r.replace(/ \w+$/, " true")));
+    for (const scheme of ["light", "dark"]) {
+        await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+        await page.screenshot({ path: path.join(shots, `phone-360-${scheme}.png`), fullPage: true });
+    }
+    await page.close();
+});
+
+test("1280 px: the verdict table and the region's list fit their panel", async () => {
+    const page = await openPage({ width: 1280, height: 900 });
+    const fit = await page.evaluate(() => {
+        const panel = document.getElementById("verdicts").closest("section").getBoundingClientRect();
+        const cut = [...document.querySelectorAll("#verdicts th, #verdicts td")]
+            .filter((el) => el.getBoundingClientRect().right > panel.right + 0.5 || el.scrollWidth > el.clientWidth + 1)
+            .map((el) => el.textContent);
+        // The region's list is as wide as its longest name needs.
+        const region = document.getElementById("region");
+        const probe = region.cloneNode(true);
+        probe.removeAttribute("id");
+        probe.style.setProperty("width", "auto");
+        probe.style.setProperty("max-width", "none");
+        probe.style.setProperty("position", "absolute");
+        document.body.append(probe);
+        const needed = probe.getBoundingClientRect().width;
+        probe.remove();
+        return { cut, head: document.querySelector("#verdicts th:nth-child(2)").textContent,
+            regionShort: needed - region.getBoundingClientRect().width };
+    });
+    assert.deepEqual(fit.cut, []);
+    assert.equal(fit.head, "Verdict");
+    assert.ok(fit.regionShort <= 0.5, `the region's list is ${fit.regionShort} px too narrow`);
+    for (const scheme of ["light", "dark"]) {
+        await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+        await page.screenshot({ path: path.join(shots, `desktop-1280-${scheme}.png`), fullPage: true });
+    }
+    await page.close();
+});
+
+test("the picture is drawn for its width: no text under 12 CSS px, every band's verdict in view", async () => {
+    const page = await openPage({ width: 1280, height: 900 });
+    const look = () => page.evaluate(() => {
+        const svg = document.querySelector("#map-picture svg");
+        const box = svg.getBoundingClientRect();
+        const scale = box.width / svg.viewBox.baseVal.width;
+        const sizes = [...svg.querySelectorAll("text, tspan")].map((t) => parseFloat(getComputedStyle(t).fontSize) * scale);
+        const verdicts = [...svg.querySelectorAll("text.run-verdict")].map((t) => {
+            const b = t.getBoundingClientRect();
+            return b.left >= box.left - 0.5 && b.right <= Math.min(box.right, innerWidth) + 0.5;
+        });
+        return { smallest: Math.min(...sizes), verdicts, bands: document.querySelectorAll("#verdicts tbody tr").length,
+            right: box.right, width: innerWidth };
+    });
+    for (const width of [1280, 360]) {
+        await page.setViewport({ width, height: 900 }); // the picture follows the new width
+        await page.waitForFunction((w) => document.querySelector("#map-picture svg").getBoundingClientRect().right <= w, {}, width);
+        const seen = await look();
+        assert.ok(seen.smallest >= 12, `${width} px: text of ${seen.smallest.toFixed(1)} px`);
+        assert.deepEqual(seen.verdicts, Array(seen.bands + 1).fill(true), `${width} px: every band and every-band row`);
+    }
+    await page.close();
+});
+
+test("every figure with its unit: the result line and Copy follow the chosen unit", async () => {
+    const page = await openPage();
+    await page.evaluate(() => {
+        navigator.clipboard.writeText = async (copied) => { window.copied = copied; };
+    });
+    const line = async () => `${await text(page, "#result-line")} ${await text(page, "#result-unit")}`;
+    const column = () => page.$$eval("#maxima tbody tr", (rows) => rows.map((r) => r.cells[1].textContent).join("  "));
+    assert.equal(await line(), "30.2  92.1  154.1  216.0  278.0  340.0  401.9  463.9 ft");
+    const feet = (await text(page, "#result-line")).split("  ").map(Number);
+
+    // The same dipole in metres: 135 ft is 41.148 m.
+    await page.select("#unit", "m");
+    await typeInto(page, "#length", "41.148");
+    await page.keyboard.press("Enter");
+    assert.equal(await text(page, "#result-unit"), "m");
+    assert.equal(await text(page, "#result-line"), await column(), "the line is the table's column");
+    const metres = (await text(page, "#result-line")).split("  ").map(Number);
+    metres.forEach((m, i) => assert.ok(Math.abs(m / 0.3048 - feet[i]) < 0.06, `${m} m against ${feet[i]} ft`));
+    await page.click("#copy");
+    assert.equal(await page.evaluate(() => window.copied), await line());
+
+    // The band map's figures, each with its unit, in the unit chosen.
+    const cells = await page.$$eval("#verdicts tbody td:nth-child(n+3)", (tds) => tds.map((td) => td.textContent));
+    assert.deepEqual(cells.filter((c) => !/^[\d.-]+\s(MHz|wl, [\d.]+\sm|m)$|max at [\d.]+\sm$/.test(c)), []);
+    const runs = await page.$$eval("#runs li", (lis) => lis.map((li) => li.textContent));
+    assert.deepEqual(runs.filter((r) => !/^[\d.]+ m/.test(r)), []);
+    await page.close();
+});
+
+// Every change of a live region's words, as a screen reader hears them: one entry per
+// region per change, whatever the steps the page took to make it.
+async function listen(page) {
+    await page.evaluate(() => {
+        window.heard = [];
+        const live = [...document.querySelectorAll('[aria-live]:not([aria-live="off"]), [role="alert"], [role="status"], [role="log"], output')];
+        new MutationObserver((records) => {
+            const changed = new Set(records.map((r) => live.find((el) => el.contains(r.target))));
+            for (const el of changed) if (el?.textContent.trim()) window.heard.push(`${el.id}: ${el.textContent}`);
+        }).observe(document.body, { childList: true, characterData: true, subtree: true });
+    });
+    return async () => {
+        await paused(page);
+        return page.evaluate(() => window.heard.splice(0));
+    };
+}
+
+test("a calm screen reader: one announcement after typing pauses, one per Compute, one per error", async () => {
+    const page = await openPage();
+    const heard = await listen(page);
+    await page.click("#run", { count: 3 });
+    await page.keyboard.type("123.5", { delay: 60 });
+    assert.match(await text(page, "#map-caption"), /^A run of 123\.5 ft/, "the map follows each key");
+    assert.deepEqual(await heard(), [`announce: ${await text(page, "#map-caption")}`]);
+
+    await page.click("#compute");
+    assert.deepEqual(await heard(), ["announce: Current maxima at 30.2, 92.1, 154.1, 216.0, 278.0, 340.0, 401.9, 463.9 feet."]);
+
+    await typeInto(page, "#length", "x");
+    await page.keyboard.press("Enter");
+    assert.deepEqual(await heard(), ["message: The length is not a number. Type it in feet, as 135."]);
+    await typeInto(page, "#length", "135");
+    await page.keyboard.press("Enter");
+    await heard();
+
+    // Clearing a field keeps the map where it is.
+    const box = () => page.$eval("#map-result", (el) => JSON.stringify(el.getBoundingClientRect()));
+    const before = await box();
+    await typeInto(page, "#run", "");
+    assert.equal(await box(), before, "the layout does not jump");
+    assert.deepEqual(await heard(), [`announce: ${await text(page, "#map-message")}`]);
+    assert.match(await text(page, "#map-message"), /^Run of line: /);
+    await page.close();
+});
+
+// pelk-cli's presets, from its help: "LINE may also be a preset: a, b, c."
+function cliPresets() {
+    const help = spawnSync(pelkCli, ["--help"]).stdout.toString().replace(/\s+/g, " ");
+    return help.match(/a preset: ([\w, -]+)\./)[1].split(", ");
+}
+
+test("as pelk-cli: its line presets offered, with the same figures, and the rule of thumb said", async () => {
+    const page = await openPage();
+    const offered = await page.$$eval("#preset option", (options) => options.map((o) => o.value));
+    assert.deepEqual(offered, cliPresets());
+    await page.click('input[name="line"][value="preset"]');
+    for (const name of offered) {
+        await page.select("#preset", name);
+        assert.deepEqual(await pageVerdicts(page), cliVerdicts(["100", "135", name, "--range", "0:400"]), name);
+    }
+    const note = await text(page, "#rule-note");
+    assert.match(note, /rule of thumb/i);
+    assert.match(note, /pelk-cli --feedline RUN LENGTH --model nec/);
     await page.close();
 });
 
@@ -302,27 +502,16 @@ test("offline: the page makes no request after it is loaded", async () => {
 });
 
 test("from a static server as from a file: the same page, the same first result", async () => {
-    const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript", ".wasm": "application/wasm" };
-    const server = http.createServer((request, response) => {
-        const name = request.url === "/" ? "index.html" : path.basename(new URL(request.url, "http://x").pathname);
-        try {
-            const body = readFileSync(path.join(webDir, name));
-            response.writeHead(200, { "Content-Type": types[path.extname(name)] ?? "application/octet-stream" });
-            response.end(body);
-        } catch {
-            response.writeHead(404).end();
-        }
-    });
-    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-    const page = await browser.newPage();
+    const site = await serve(webDir);
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));
     page.on("response", (r) => { if (r.status() !== 200) errors.push(`${r.status()} ${r.url()}`); });
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.goto(site.url);
     await page.waitForFunction(() => document.documentElement.dataset.ready === "true");
     assert.equal(await text(page, "#result-line"), "30.2  92.1  154.1  216.0  278.0  340.0  401.9  463.9");
     assert.deepEqual(errors, []);
-    await page.close();
-    server.closeAllConnections(); // the browser keeps its connection open
-    server.close();
+    await context.close();
+    await site.close();
 });

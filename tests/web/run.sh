@@ -3,7 +3,8 @@
 # The web page's tests: builds the page (scripts/web.sh --build), installs the test tools
 # from tests/web/package-lock.json, then runs the harness against pelk-cli --batch, the
 # module's tangent against pelk-cli's, the page's C++ built for the host under the
-# sanitizers against the module, and the page in headless Chromium. pelk-cli comes from
+# sanitizers against the module, and the page in headless Chromium, from file://
+# and served over http as an installable app that keeps working offline. pelk-cli comes from
 # build/dev (PELK_CLI names another).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -12,4 +13,4 @@ if [ ! -d tests/web/node_modules ] || [ tests/web/package-lock.json -nt tests/we
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 fi
 node --test --test-concurrency=1 tests/web/harness_test.mjs tests/web/tangent_test.mjs \
-    tests/web/native_test.mjs tests/web/page_test.mjs
+    tests/web/native_test.mjs tests/web/page_test.mjs tests/web/app_test.mjs

@@ -3,6 +3,7 @@
 // in tests/common/worked_examples.h, the module loaded in node, and a seeded random source.
 
 import { readFileSync, existsSync } from "node:fs";
+import http from "node:http";
 import { fileURLToPath } from "node:url";
 import path from "node:path";
 
@@ -68,5 +69,38 @@ export function random(seed) {
         t = Math.imul(t ^ (t >>> 15), t | 1);
         t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
         return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    };
+}
+
+// A static server of the folder `dir` on 127.0.0.1, as any web host serves the page.
+// close() cuts it off, open connections and all: the network gone.
+export async function serve(dir) {
+    const types = {
+        ".html": "text/html", ".css": "text/css", ".js": "text/javascript",
+        ".wasm": "application/wasm", ".webmanifest": "application/manifest+json", ".png": "image/png",
+    };
+    const server = http.createServer((request, response) => {
+        let name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+        if (name.endsWith("/")) name += "index.html";
+        const file = path.join(dir, path.normalize(name));
+        if (!file.startsWith(dir + path.sep)) {
+            response.writeHead(404).end();
+            return;
+        }
+        try {
+            const body = readFileSync(file);
+            response.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" });
+            response.end(body);
+        } catch {
+            response.writeHead(404).end();
+        }
+    });
+    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+    return {
+        url: `http://127.0.0.1:${server.address().port}/`,
+        close: () => new Promise((resolve) => {
+            server.closeAllConnections();
+            server.close(resolve);
+        }),
     };
 }

@@ -219,8 +219,17 @@ std::string BandMap(std::string_view request) {
     input.suggest = true;
     input.draw = true;
     bandmap::Survey survey;
-    if (bandmap::MakeSurvey(input, survey) != calc::Outcome::Ok) {
+    switch (bandmap::MakeSurvey(input, survey)) {
+    case bandmap::SurveyOutcome::Ok:
+        break;
+    case bandmap::SurveyOutcome::OutOfRange:
         return Refusal("out_of_range", report::kOutOfRange);
+    case bandmap::SurveyOutcome::TooMuchWork:
+        return Refusal("bad_range", "Runs searched: more work than the band map takes (" +
+                                        std::to_string(bandmap::SuggestionWalk(input)) +
+                                        " maxima passed, at most " +
+                                        std::to_string(bandmap::kWorkBudget) +
+                                        "); narrow the range or choose fewer bands.");
     }
     // pelk-cli --feedline ... --suggest --format json, word for word, and its picture.
     std::string out;

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The shortest text of a typed number: taken from the typed text when that already is it,
+// and always the same text as the value's own shortest form.
+#include "calc/calc.h"
+#include "report/writers.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace pelk::report {
+namespace {
+
+std::string Typed(std::string_view typed) {
+    float value = 0.0f;
+    if (!calc::ScanFrequency(typed, value)) {
+        return "no number";
+    }
+    std::string out;
+    AppendShortest(out, value, typed);
+    return out;
+}
+
+std::string Own(std::string_view typed) {
+    float value = 0.0f;
+    if (!calc::ScanFrequency(typed, value)) {
+        return "no number";
+    }
+    return ShortestText(value);
+}
+
+// Texts as people type them and as programs write them: leading and trailing zeros, a point
+// at either end, up to nine digits, large and small powers.
+TEST(ReportShortest, TypedTextOnlyWhenItIsTheShortestForm) {
+    std::mt19937_64 rng(0x7E47u);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        const int digits = 1 + static_cast<int>(rng() % 9);
+        const int point = static_cast<int>(rng() % static_cast<unsigned>(digits + 2));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) {
+                text += '.';
+            }
+            text += static_cast<char>('0' + ((rng() % 3) == 0 ? 0 : rng() % 10));
+        }
+        if (point == digits) {
+            text += '.';
+        }
+        ASSERT_EQ(Typed(text), Own(text)) << text;
+    }
+    struct Case {
+        const char* typed;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"7.15", "7.15"},
+        {"135", "135"},
+        {"1200", "1200"},
+        {"100000", "1e+05"},
+        {"0.000001", "1e-06"},
+        {"0.0001", "1e-04"},
+        {"0.001", "0.001"},
+        {"07.15", "7.15"},
+        {"7.150", "7.15"},
+        {"5.", "5"},
+        {".5", "0.5"},
+        {"0", "0"},
+        {"16777217", "16777216"},
+        {"1.0000001", "1.0000001"},
+        {"751401000", "751401024"},
+        {"123456.7", "123456.7"},
+        {"7.15 MHz", "7.15"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Typed(c.typed), c.text) << c.typed;
+    }
+}
+
+} // namespace
+} // namespace pelk::report
