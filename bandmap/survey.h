@@ -43,8 +43,9 @@ inline constexpr std::size_t kBestRuns = 5;
 inline constexpr std::size_t kListedIntervals = 20;
 // The most work a survey's suggestions may do, counted as SuggestLimits counts it: the maxima
 // the tuner end passes over the range on every band, and the points merged into the least
-// clearance. A survey that would pass it is refused before its profiles are made, or as soon
-// as the count would pass it. At some 50 ns a step, 20 million steps take about a second;
+// clearance; by the model, the bound on its profiles' points (model.h's ProfileWork) and the
+// tuner-end impedances its tuner mask works out. A survey that would pass it is refused
+// before its profiles are made, or as soon as the count would pass it. At some 50 ns a step, 20 million steps take about a second;
 // the picture walks each band once more. The least clearance may hold at most
 // kMostProfilePoints points in a merge (16 bytes each: some 64 MB, twice that while merged).
 inline constexpr std::uint64_t kWorkBudget = 20'000'000;

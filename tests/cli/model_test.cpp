@@ -142,6 +142,39 @@ TEST(ModelBandMap, SuggestedRunsAreOkOnEveryBandByTheModelAndTheTuner) {
     EXPECT_EQ(band.Get("within_tuner")->string, "no");
 }
 
+// --metres takes the height in metres as it takes RUN and LENGTH, and an antenna option
+// given twice keeps its last value.
+TEST(ModelBandMap, HeightInMetresWithMetresAndTheLastOneWins) {
+    const std::vector<std::string> feet = {"--feedline", "100",      "135", "--bands",
+                                           "40,20",      "--format", "json"};
+    const CliRun a = RunCli(With(feet, {"--height", "50"}));
+    const CliRun metres = RunCli({"--metres", "--feedline", "30.48", "41.148", "--bands", "40,20",
+                                  "--height", "15.24", "--format", "json"});
+    const CliRun twice = RunCli(With(
+        feet, {"--height", "30", "--ground", "poor", "--height", "50", "--ground", "average"}));
+    ASSERT_EQ(a.exitCode, kOk) << a.err;
+    ASSERT_EQ(metres.exitCode, kOk) << metres.err;
+    EXPECT_EQ(twice.out, a.out);
+    const Json inFeet = JsonOf(a);
+    const Json inMetres = JsonOf(metres);
+    EXPECT_EQ(inMetres.Get("height_m")->number, 15.24);
+    EXPECT_EQ(inMetres.Get("height_ft"), nullptr);
+    EXPECT_NE(inMetres.Get("model_text")
+                  ->string.find("41.15 m dipole (flat top), #14 AWG copper, "
+                                "15.24 m over average ground"),
+              std::string::npos)
+        << inMetres.Get("model_text")->string;
+    const auto& bandsInFeet = inFeet.Get("bands")->array;
+    const auto& bandsInMetres = inMetres.Get("bands")->array;
+    ASSERT_EQ(bandsInMetres.size(), bandsInFeet.size());
+    for (std::size_t b = 0; b < bandsInFeet.size(); ++b) {
+        EXPECT_EQ(bandsInMetres[b].Get("clearance_wl")->number,
+                  bandsInFeet[b].Get("clearance_wl")->number);
+        EXPECT_EQ(bandsInMetres[b].Get("z_min_ohm")->number,
+                  bandsInFeet[b].Get("z_min_ohm")->number);
+    }
+}
+
 TEST(ModelResultLines, EightCurrentMaximaHalfALineWavelengthApart) {
     struct Row {
         const char* name;
@@ -237,6 +270,9 @@ TEST_F(ModelFaults, OneLineAndNoFigures) {
          {"7.15", "135", "--model", "nec"},
          kRefused,
          "was not found"},
+        {"suggestions too heavy: refused before the engine runs", m_folder + "/none",
+         With(map, {"--suggest", "--range", "0:100000", "--tuner-range", "20:2000"}), kUsage,
+         "steps of the antenna model's profiles) need more than the 20,000,000 steps"},
         {"height 0", "", With(map, {"--height", "0"}), kRefused,
          "pelk-cli: the antenna: a height of 0 or less puts the wire into the ground"},
         {"ends in the ground", "", With(map, {"--height", "20", "--apex", "60"}), kRefused,
