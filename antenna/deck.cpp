@@ -34,6 +34,11 @@ Segmentation SegmentsFor(const Dipole& dipole, double topMhz, int refinement) {
     return s;
 }
 
+double EngineWork(int segments) {
+    const double n = segments;
+    return n * n * n;
+}
+
 std::string WriteDeck(const Dipole& dipole, const FrequencySweep& sweep, int refinement) {
     const Segmentation s = SegmentsFor(dipole, sweep.SegmentMhz(), refinement);
     const double length = dipole.lengthFeet * kMetresPerFoot;

@@ -41,6 +41,16 @@ struct Segmentation {
 // `refinement` multiplies the legs' segments (2 for the convergence test).
 Segmentation SegmentsFor(const Dipole& dipole, double topMhz, int refinement = 1);
 
+// The engine's work for one run of `segments`: their cube, the elimination that solves its
+// matrix and outgrows the filling of it once the segments pass a few hundred. Measured on
+// nec2c at some 1 ns a unit on one processor (a 135 ft dipole at 300 MHz, 1647 segments,
+// takes some 7 s a frequency; a band map of every band of Region 2 some 2e9 units in all).
+double EngineWork(int segments);
+// The most work a band map or a table asks of the engine, all runs together: some 15 s of
+// one processor, a few seconds spread over the processors; past it the model is refused
+// before any run.
+inline constexpr double kEngineWorkBudget = 1.5e10;
+
 // The deck; the dipole must be one the engine can model (CannotModel gives "").
 std::string WriteDeck(const Dipole& dipole, const FrequencySweep& sweep, int refinement = 1);
 

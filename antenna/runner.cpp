@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "antenna/runner.h"
 
+#include "antenna/numbers.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -302,6 +304,27 @@ bool RunEngine(std::span<const std::string> decks, const EngineSetup& setup,
 bool ModelFeedPoints(const Dipole& dipole, std::span<const FrequencySweep> sweeps,
                      const EngineSetup& setup, std::vector<std::vector<FeedPoint>>& points,
                      std::string& reason, int refinement) {
+    // The engine's work is counted before any run, and a model that would take too long is
+    // refused.
+    double work = 0.0;
+    std::size_t runs = 0;
+    int most = 0;
+    double top = 0.0;
+    for (const FrequencySweep& sweep : sweeps) {
+        const int segments = SegmentsFor(dipole, sweep.SegmentMhz(), refinement).Total();
+        work += static_cast<double>(sweep.count) * EngineWork(segments);
+        runs += sweep.count;
+        if (segments > most) {
+            most = segments;
+            top = sweep.SegmentMhz();
+        }
+    }
+    if (work > kEngineWorkBudget) {
+        reason = "the engine would take too long: " + std::to_string(runs) + " runs of up to " +
+                 std::to_string(most) + " segments (the dipole at " + Fixed(top, 2) +
+                 " MHz); give fewer or lower bands, or use --model rule";
+        return false;
+    }
     std::vector<std::string> decks;
     std::vector<FrequencySweep> asked;
     for (const FrequencySweep& sweep : sweeps) {

@@ -273,6 +273,12 @@ TEST_F(ModelFaults, OneLineAndNoFigures) {
         {"suggestions too heavy: refused before the engine runs", m_folder + "/none",
          With(map, {"--suggest", "--range", "0:100000", "--tuner-range", "20:2000"}), kUsage,
          "steps of the antenna model's profiles) need more than the 20,000,000 steps"},
+        {"engine's work too great: refused before any run",
+         m_folder + "/none",
+         {"--feedline", "100", "135", "--bands", "299.6,299.7,299.8,299.9"},
+         kRefused,
+         "pelk-cli: the antenna model: the engine would take too long: 4 runs of up to 1647 "
+         "segments (the dipole at 299.90 MHz); give fewer or lower bands, or use --model rule"},
         {"height 0", "", With(map, {"--height", "0"}), kRefused,
          "pelk-cli: the antenna: a height of 0 or less puts the wire into the ground"},
         {"ends in the ground", "", With(map, {"--height", "20", "--apex", "60"}), kRefused,
