@@ -43,13 +43,15 @@ Segmentation SegmentsFor(const Dipole& dipole, double topMhz, int refinement = 1
 
 // The engine's work for one run of `segments`: their cube, the elimination that solves its
 // matrix and outgrows the filling of it once the segments pass a few hundred. Measured on
-// nec2c at some 1 ns a unit on one processor (a 135 ft dipole at 300 MHz, 1647 segments,
-// takes some 7 s a frequency; a band map of every band of Region 2 some 2e9 units in all).
+// nec2c at some 1.5 ns a unit on one processor once the segments pass a thousand (a 135 ft
+// dipole at 300 MHz, 1647 segments, takes some 7 s a frequency); below that a run's own
+// set-up dominates (a band map of every band of Region 2 for a 135 ft dipole is 47 runs, some
+// 2e8 units, 2 s of processor time spread over the processors).
 double EngineWork(int segments);
-// The most work a band map or a table asks of the engine, all runs together: some 15 s of
-// one processor, a few seconds spread over the processors; past it the model is refused
-// before any run.
-inline constexpr double kEngineWorkBudget = 1.5e10;
+// The most work a band map or a table asks of the engine, all runs together: five times the
+// Region 2 band map of a 135 ft dipole, some 2 s of one processor at most. Past it the model is
+// refused before any run.
+inline constexpr double kEngineWorkBudget = 1e9;
 
 // The deck; the dipole must be one the engine can model (CannotModel gives "").
 std::string WriteDeck(const Dipole& dipole, const FrequencySweep& sweep, int refinement = 1);

@@ -46,15 +46,15 @@ cases = [
 ]
 # The same by the rule, as above; then the antenna model's heaviest: its profiles over the
 # widest range, the tuner's range near the budget and past it, and the engine near its own
-# budget (3 runs at 300 MHz) and past it (4 runs).
+# budget (one run of 961 segments at 175 MHz) and past it (two at 180 MHz).
 cases = [(name, ["--model", "rule"] + args) for name, args in cases]
 cases += [
     ("model: every band, 3%, 0-100000 ft", ["--vf-tolerance", "3%"] + wide),
     ("model: every band, 3%, 0-2400 ft, --tuner-range (near the budget)",
      ["--vf-tolerance", "3%", "--range", "0:2400", "--suggest", "--tuner-range", "20:2000"]),
     ("model: every band, 0-100000 ft, --tuner-range", wide + ["--tuner-range", "20:2000"]),
-    ("model: 3 spots near 300 MHz (the engine near its budget)", ["--bands", "299.7,299.8,299.9"]),
-    ("model: 4 spots near 300 MHz", ["--bands", "299.6,299.7,299.8,299.9"]),
+    ("model: 1 spot at 175 MHz (the engine near its budget)", ["--bands", "175.0-175.0"]),
+    ("model: 2 spots near 180 MHz", ["--bands", "179.8-179.8,180.0-180.0"]),
 ]
 
 def run(program, args):
