@@ -276,4 +276,8 @@ bool ParseRegion(std::string_view text, Region& region) {
     return true;
 }
 
+std::string BandLabel(const MapBand& band) {
+    return band.Named() ? band.name + " m" : band.name + " MHz";
+}
+
 } // namespace pelk::bandmap

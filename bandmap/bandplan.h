@@ -60,6 +60,8 @@ struct MapBand {
     FrequencyRange range;
     bool Named() const { return kind != Kind::Range; }
 };
+// As the tables and the picture name it: "40 m", or a range of its own "10.1-10.15 MHz".
+std::string BandLabel(const MapBand& band);
 
 // Every band of the region from 160 m to 6 m, each as its whole allocation.
 std::vector<MapBand> DefaultBands(Region region);

@@ -11,8 +11,6 @@ namespace pelk::bandmap {
 
 namespace {
 
-constexpr double kAntennaConstant = 936.0; // feet x MHz of one wavelength on the antenna
-
 // The loop fraction the calculation stores for a folded length of `w` wavelengths.
 double LoopFractionOf(double w) {
     return static_cast<float>(calc::LoopTangent((w - 1.0) * 2.5) * calc::kTangentCoefficient +
@@ -31,7 +29,7 @@ calc::Outcome Calculate(float mhz, float dipoleFeet, AtFrequency& out) {
     calc::Working working;
     const calc::Outcome outcome = calc::Compute(mhz, dipoleFeet, calc::kLadderLine, working);
     if (outcome == calc::Outcome::Ok) {
-        const double q = static_cast<double>(dipoleFeet) * mhz / kAntennaConstant;
+        const double q = static_cast<double>(dipoleFeet) * mhz / calc::kAntennaConstant;
         out.loopFraction = working.loopFraction;
         out.folds = std::llround(q - static_cast<double>(working.wavelengths));
     }
@@ -253,7 +251,7 @@ calc::Outcome BandSweep::Make(const FrequencyRange& range, float dipoleFeet, con
     // says all that all of them say, so a band over many folds (a long dipole on a wide
     // range) keeps its first, one whole one and its last.
     auto foldAt = [&](std::int64_t k) {
-        return std::clamp((static_cast<double>(k) + 0.5) * kAntennaConstant / dipoleFeet,
+        return std::clamp((static_cast<double>(k) + 0.5) * calc::kAntennaConstant / dipoleFeet,
                           static_cast<double>(range.fromMhz), static_cast<double>(range.toMhz));
     };
     for (std::int64_t k = low.folds + 1; k <= high.folds; ++k) {

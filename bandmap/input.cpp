@@ -15,11 +15,11 @@ bool ReadInput(const InputTexts& texts, SurveyInput& input, InputRefusal& refusa
         return false;
     };
     std::string& reason = refusal.reason;
-    if (!ParseRunLength(texts.run, units, true, input.runFeet, reason)) {
+    if (!ParseRunLength(texts.run, units, LengthCap::LongestRun, input.runFeet, reason)) {
         return refuse(InputField::Run, texts.run);
     }
     double dipole = 0.0;
-    if (!ParseRunLength(texts.length, units, false, dipole, reason)) {
+    if (!ParseRunLength(texts.length, units, LengthCap::None, dipole, reason)) {
         return refuse(InputField::Length, texts.length);
     }
     input.dipoleFeet = static_cast<float>(dipole);

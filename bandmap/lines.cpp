@@ -12,8 +12,6 @@ namespace {
 
 using namespace text;
 
-constexpr double kFootInMetres = 0.3048; // exact, by definition
-
 constexpr double Vf(double factor) {
     return factor * kFreeSpaceConstant;
 }
@@ -95,7 +93,7 @@ bool ParseLineConstant(std::string_view text, bool metres, double& constantFeet,
                         : "not a number (a line constant in ft x MHz, as 886)";
         return false;
     }
-    const double feet = metres ? value / kFootInMetres : value;
+    const double feet = metres ? value / kMetresPerFoot : value;
     if (!InBounds(feet / kFreeSpaceConstant)) {
         reason = metres ? "a line constant lies from 149.90 to 299.79 m x MHz (velocity "
                           "factor 0.5 to 1)"

@@ -9,6 +9,7 @@
 // constants, 886 (450 ohm ladder line, velocity factor 0.901) and 787 (300 ohm twinlead,
 // 0.800).
 
+#include "bandmap/bandmap.h"
 #include "calc/calc.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ namespace pelk::bandmap {
 
 // The free-space wavelength in feet times the frequency in MHz: 299 792 458 m/s over
 // 0.3048 m/ft.
-inline constexpr double kFreeSpaceConstant = 299.792458 / 0.3048;
+inline constexpr double kFreeSpaceConstant = 299.792458 / kMetresPerFoot;
 
 // Velocity factors the readers accept. Below 0.5 lies no twin line (solid-polyethylene
 // coax is 0.66); the bound keeps the work of a clearance profile bounded.

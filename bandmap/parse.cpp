@@ -49,7 +49,7 @@ bool ParseMargin(std::string_view text, double& margin, std::string& reason) {
     return true;
 }
 
-bool ParseRunLength(std::string_view text, const Units& units, bool capped, double& feet,
+bool ParseRunLength(std::string_view text, const Units& units, LengthCap cap, double& feet,
                     std::string& reason) {
     float typed = 0.0f;
     if (!calc::ParseLength(text, typed) || !std::isfinite(typed)) {
@@ -65,7 +65,7 @@ bool ParseRunLength(std::string_view text, const Units& units, bool capped, doub
         reason = "Please enter a number.";
         return false;
     }
-    if (capped && inFeet > kLongestRunFeet) {
+    if (cap == LengthCap::LongestRun && inFeet > kLongestRunFeet) {
         reason = "longer than the " + LengthText(kLongestRunFeet, units) + " the band map handles";
         return false;
     }
@@ -83,11 +83,11 @@ bool ParseRange(std::string_view text, const Units& units, double& from, double&
     double lo = 0.0;
     double hi = 0.0;
     std::string why;
-    if (!ParseRunLength(text.substr(0, colon), units, true, lo, why)) {
+    if (!ParseRunLength(text.substr(0, colon), units, LengthCap::LongestRun, lo, why)) {
         reason = "FROM: " + why;
         return false;
     }
-    if (!ParseRunLength(text.substr(colon + 1), units, true, hi, why)) {
+    if (!ParseRunLength(text.substr(colon + 1), units, LengthCap::LongestRun, hi, why)) {
         reason = "TO: " + why;
         return false;
     }

@@ -8,6 +8,7 @@
 
 #include "bandmap/bandmap.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,11 @@ namespace pelk::bandmap {
 
 // A fraction of the line wavelength above 0 and below 0.25: "0.0625" or "1/16".
 bool ParseMargin(std::string_view text, double& margin, std::string& reason);
-// A length as typed (the length check, then not negative and not beyond kLongestRunFeet
-// when `capped`), in feet.
-bool ParseRunLength(std::string_view text, const Units& units, bool capped, double& feet,
+// Whether a length may be as long as any: a dipole's may, a run's (and a range end's) stops
+// at kLongestRunFeet.
+enum class LengthCap : std::uint8_t { None, LongestRun };
+// A length as typed (the length check, then not negative and within `cap`), in feet.
+bool ParseRunLength(std::string_view text, const Units& units, LengthCap cap, double& feet,
                     std::string& reason);
 // FROM:TO, two runs with FROM not above TO.
 bool ParseRange(std::string_view text, const Units& units, double& from, double& to,

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bandmap/survey.h"
 
+#include "bandmap/bandmap.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -241,8 +243,16 @@ double BandClearanceAt(const Survey& survey, std::size_t band, double run) {
     return ClearanceOf(finding.model->sweep, run).wavelengths;
 }
 
+std::vector<std::string> LimitingBands(const Survey& survey, const BestRun& best) {
+    std::vector<std::string> names;
+    for (const std::size_t b : best.limiting) {
+        names.push_back(BandLabel(survey.bands[b].band));
+    }
+    return names;
+}
+
 ShownEnds ShowEnds(const RunInterval& interval, bool metres, int decimals) {
-    const double unit = metres ? 0.3048 : 1.0;
+    const double unit = metres ? kMetresPerFoot : 1.0;
     const double scale = std::pow(10.0, decimals);
     // A hair of slack, so that an end that is a shown value in decimal stays itself.
     constexpr double kSlack = 1e-9;

@@ -45,9 +45,10 @@ inline constexpr std::size_t kListedIntervals = 20;
 // the tuner end passes over the range on every band, and the points merged into the least
 // clearance; by the model, the bound on its profiles' points (model.h's ProfileWork) and the
 // tuner-end impedances its tuner mask works out. A survey that would pass it is refused
-// before its profiles are made, or as soon as the count would pass it. At some 50 ns a step, 20 million steps take about a second;
-// the picture walks each band once more. The least clearance may hold at most
-// kMostProfilePoints points in a merge (16 bytes each: some 64 MB, twice that while merged).
+// before its profiles are made, or as soon as the count would pass it. At some 50 ns a step, 20
+// million steps take about a second; the picture walks each band once more. The least clearance may
+// hold at most kMostProfilePoints points in a merge (16 bytes each: some 64 MB, twice that while
+// merged).
 inline constexpr std::uint64_t kWorkBudget = 20'000'000;
 inline constexpr std::uint64_t kMostProfilePoints = 4'000'000;
 
@@ -139,6 +140,8 @@ Profile BandProfile(const Survey& survey, std::size_t band);
 // One band's clearance of a run as a band's verdict takes it: from the survey's model, and 0
 // where the tuner end leaves the tuner's range.
 double BandClearanceAt(const Survey& survey, std::size_t band, double run);
+// The labels of the bands that limit a best run, in the survey's order.
+std::vector<std::string> LimitingBands(const Survey& survey, const BestRun& best);
 
 // An interval's ends as shown with `decimals` places, in feet or, with `metres`, in metres:
 // the first shown value at or above `from` and the last at or below `to`, so that a run typed

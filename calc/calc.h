@@ -14,6 +14,8 @@
 
 namespace pelk::calc {
 
+// Feet x MHz of one wavelength on the antenna: the wavelength count is L / (936 / F).
+inline constexpr double kAntennaConstant = 936.0;
 inline constexpr float kLadderLineConstant = 886.0f;
 inline constexpr float kTwinleadConstant = 787.0f;
 

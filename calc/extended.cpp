@@ -492,9 +492,4 @@ bool SoftExtended::IsNaN() const {
     return Unpack(m_bits).kind == Kind::NaN;
 }
 
-bool SoftExtended::IsFinite() const {
-    const Kind k = Unpack(m_bits).kind;
-    return k == Kind::Zero || k == Kind::Finite;
-}
-
 } // namespace pelk::calc

@@ -232,7 +232,6 @@ public:
     }
 
     bool IsNaN() const;
-    bool IsFinite() const;
 
     PELK_EXTENDED_INLINE friend SoftExtended operator+(SoftExtended a, SoftExtended b) {
         namespace d = extended_detail;

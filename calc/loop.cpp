@@ -17,8 +17,6 @@ namespace {
 static_assert(std::bit_cast<std::uint64_t>(kTangentCoefficient) == 0xBFB54C3F0AA61F86u);
 static_assert(kTangentCoefficient == -1.0 / 12.02);
 
-constexpr double kAntennaConstant = 936.0; // feet x MHz of one wavelength on the antenna
-
 // Where a run writes what it finds. Compute wants only the results; the explanation wants
 // every value on the way, so its stores are compiled in only there.
 template <bool kExplain> struct Trace { Explanation* explanation = nullptr; };

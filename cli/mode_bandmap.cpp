@@ -174,7 +174,7 @@ int RunBandMap(const Options& options, const Chosen& chosen) {
         return report::UsageError(TooMuchWork(input, units));
     }
     if (input.draw) {
-        const std::string picture = bandmap::SurveySvg(survey, options.metres);
+        const std::string picture = bandmap::SurveySvg(survey, units);
         if (options.svg == "-") { // the picture alone on standard output
             return report::WriteOutAndExit(picture);
         }

@@ -341,7 +341,8 @@ QWidget* AfxNextTabStop(const QWidget* pParent, const QWidget* pFrom, bool bPrev
     // The control that holds pFrom (the focus may sit on a part of a control).
     std::ptrdiff_t from = -1;
     for (std::ptrdiff_t i = 0; i < n && pFrom != nullptr; ++i) {
-        if (controls[i] == pFrom || controls[i]->isAncestorOf(pFrom)) {
+        const QWidget* pControl = controls[static_cast<std::size_t>(i)];
+        if (pControl == pFrom || pControl->isAncestorOf(pFrom)) {
             from = i;
             break;
         }
@@ -351,7 +352,7 @@ QWidget* AfxNextTabStop(const QWidget* pParent, const QWidget* pFrom, bool bPrev
     }
     for (std::ptrdiff_t step = 1; step <= n; ++step) {
         const std::ptrdiff_t i = ((bPrevious ? from - step : from + step) % n + n) % n;
-        QWidget* pControl = controls[i];
+        QWidget* pControl = controls[static_cast<std::size_t>(i)];
         if ((AfxGetControlStyle(pControl) & WS_TABSTOP) != 0 && pControl->isVisibleTo(pParent) &&
             pControl->isEnabled()) {
             return pControl;

@@ -99,15 +99,6 @@ void CDocument::RemoveView(CView* pView) {
     }
 }
 
-void CDocument::UpdateAllViews(CView* pSender, long lHint, void* pHint) {
-    const std::vector<CView*> views = m_viewList; // a view may go while it updates
-    for (CView* pView : views) {
-        if (pView != pSender) {
-            pView->OnUpdate(pSender, lHint, pHint);
-        }
-    }
-}
-
 bool CDocument::OnNewDocument() {
     DeleteContents();
     m_strPathName.clear();

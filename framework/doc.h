@@ -67,8 +67,6 @@ public:
     void AddView(CView* pView);
     void RemoveView(CView* pView);
     const std::vector<CView*>& GetViews() const { return m_viewList; }
-    // Asks every view but pSender to show the document again (CView::OnUpdate).
-    void UpdateAllViews(CView* pSender, long lHint = 0, void* pHint = nullptr);
 
     // New: discards the contents, clears the path and the modified flag. Returns true when
     // the document is ready.

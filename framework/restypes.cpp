@@ -18,9 +18,6 @@ template <typename T> const T* FindById(std::span<const T> table, unsigned id) {
 void AfxSetResources(const ResourceSet* resources) {
     g_resources = resources;
 }
-const ResourceSet* AfxGetResources() {
-    return g_resources;
-}
 
 const DialogTemplate* AfxFindDialog(unsigned id) {
     return g_resources ? FindById(g_resources->dialogs, id) : nullptr;

@@ -116,7 +116,6 @@ struct ResourceSet {
 };
 
 void AfxSetResources(const ResourceSet* resources);
-const ResourceSet* AfxGetResources();
 
 // Look-ups by number; nullptr (or false) when the program has no such resource.
 const DialogTemplate* AfxFindDialog(unsigned id);

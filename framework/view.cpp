@@ -271,13 +271,6 @@ AfxSize CScrollView::GetScrollPosition() const {
     return {pArea->horizontalScrollBar()->value(), pArea->verticalScrollBar()->value()};
 }
 
-void CScrollView::ScrollToPosition(AfxSize pos) {
-    if (QAbstractScrollArea* pArea = GetScrollArea()) {
-        pArea->horizontalScrollBar()->setValue(pos.cx);
-        pArea->verticalScrollBar()->setValue(pos.cy);
-    }
-}
-
 // ---------------------------------------------------------------------------------------
 // CFormView
 

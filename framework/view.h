@@ -80,7 +80,6 @@ public:
 
     // The content's offset: the logical point at the top left of the visible area.
     AfxSize GetScrollPosition() const;
-    void ScrollToPosition(AfxSize pos);
 
     bool Create(CWnd* pParentWnd, unsigned nID, bool bBorder = true) override;
 

@@ -247,22 +247,6 @@ bool CWnd::IsWindowVisible() const {
     return m_pWidget != nullptr && m_pWidget->isVisible();
 }
 
-void CWnd::EnableWindow(bool bEnable) {
-    if (m_pWidget != nullptr) {
-        m_pWidget->setEnabled(bEnable);
-    }
-}
-
-bool CWnd::IsWindowEnabled() const {
-    return m_pWidget != nullptr && m_pWidget->isEnabled();
-}
-
-void CWnd::SetFocus() {
-    if (m_pWidget != nullptr) {
-        m_pWidget->setFocus(Qt::OtherFocusReason);
-    }
-}
-
 bool CWnd::PreTranslateMessage(AfxKeyMsg& /*msg*/) {
     return false;
 }

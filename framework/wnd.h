@@ -57,9 +57,6 @@ public:
     void SetWindowText(std::string_view text);
     void ShowWindow(int nCmdShow);
     bool IsWindowVisible() const;
-    void EnableWindow(bool bEnable);
-    bool IsWindowEnabled() const;
-    void SetFocus();
 
     // Key preprocessing: offered each keyboard message before it is delivered. Returns true
     // when the window took the message (it is then consumed).

@@ -47,10 +47,6 @@ std::string Head(std::string_view stem, const bandmap::Units& units) {
     return head;
 }
 
-std::string BandName(const bandmap::MapBand& band) {
-    return band.Named() ? band.name + " m" : band.name + " MHz";
-}
-
 // The line constant in the shown units: ft x MHz or m x MHz.
 double ShownConstant(double feetConstant, const bandmap::Units& units) {
     return units.Show(feetConstant);
@@ -127,7 +123,7 @@ Table TunerTable(const bandmap::Survey& survey) {
     for (const bandmap::BandFinding& band : survey.bands) {
         const bandmap::TunerEnd& t = band.model->tuner;
         table.rows.push_back(
-            {BandName(band.band), Fixed(std::abs(t.least.ohms), 1), complex(t.least.ohms),
+            {bandmap::BandLabel(band.band), Fixed(std::abs(t.least.ohms), 1), complex(t.least.ohms),
              Fixed(t.least.mhz, kMhzDecimals), Fixed(std::abs(t.greatest.ohms), 1),
              complex(t.greatest.ohms), Fixed(t.greatest.mhz, kMhzDecimals),
              t.swrLeast == t.swrGreatest ? swr(t.swrLeast)
@@ -141,7 +137,7 @@ std::string Disagreements(const bandmap::Survey& survey) {
     std::string out;
     for (const bandmap::BandFinding& band : survey.bands) {
         if (band.Disagree()) {
-            out += "  " + BandName(band.band) + ": the model says " +
+            out += "  " + bandmap::BandLabel(band.band) + ": the model says " +
                    std::string(bandmap::VerdictWords(band.verdict)) + " (" +
                    Fixed(band.clearance.wavelengths, kFractionDecimals) + " wl), the rule says " +
                    std::string(bandmap::VerdictWords(band.ruleVerdict)) + " (" +
@@ -172,7 +168,7 @@ Table BandTable(const bandmap::Survey& survey, const bandmap::Units& units) {
     for (const bandmap::BandFinding& band : survey.bands) {
         const bandmap::Clearance& c = band.clearance;
         table.rows.push_back({
-            BandName(band.band),
+            bandmap::BandLabel(band.band),
             bandmap::text::ShortMhz(band.band.range.fromMhz),
             bandmap::text::ShortMhz(band.band.range.toMhz),
             Fixed(c.wavelengths, kFractionDecimals),
@@ -254,13 +250,14 @@ Table IntervalTable(const bandmap::Survey& survey, const std::vector<Listed>& li
     return table;
 }
 
+// "30 m, 10 m".
 std::string Limiting(const bandmap::Survey& survey, const bandmap::BestRun& best) {
     std::string names;
-    for (std::size_t b : best.limiting) {
+    for (const std::string& name : bandmap::LimitingBands(survey, best)) {
         if (!names.empty()) {
             names += ", ";
         }
-        names += BandName(survey.bands[b].band);
+        names += name;
     }
     return names;
 }
@@ -314,6 +311,17 @@ std::string Csv(const Table& table) {
     return out;
 }
 
+// Figures as JSON numbers, or as the texts they are printed as (their decimals kept).
+enum class Figures : std::uint8_t { Numbers, Texts };
+
+void Figure(JsonObject& object, std::string_view name, const std::string& text, Figures figures) {
+    if (figures == Figures::Numbers) {
+        object.Raw(name, text);
+    } else {
+        object.String(name, text);
+    }
+}
+
 // "30 m, 10 m" as ["30 m", "10 m"]; no band's name holds ", ".
 void AppendJsonList(std::string& out, std::string_view names) {
     out += '[';
@@ -328,7 +336,7 @@ void AppendJsonList(std::string& out, std::string_view names) {
     out += ']';
 }
 
-void JsonRows(std::string& out, const Table& table, std::string_view indent) {
+void JsonRows(std::string& out, const Table& table, std::string_view indent, Figures figures) {
     out += '[';
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         out += r > 0 ? ",\n" : "\n";
@@ -337,7 +345,7 @@ void JsonRows(std::string& out, const Table& table, std::string_view indent) {
         JsonObject row(out);
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
             if (table.columns[c].number) {
-                row.Raw(table.columns[c].key, table.rows[r][c]);
+                Figure(row, table.columns[c].key, table.rows[r][c], figures);
             } else if (table.columns[c].list) {
                 AppendJsonList(row.Member(table.columns[c].key), table.rows[r][c]);
             } else {
@@ -353,61 +361,63 @@ void JsonRows(std::string& out, const Table& table, std::string_view indent) {
     out += ']';
 }
 
-std::string Json(const bandmap::Survey& survey, const bandmap::Units& units) {
+std::string Json(const bandmap::Survey& survey, const bandmap::Units& units, Figures figures) {
     const bandmap::SurveyInput& input = survey.input;
     const int d = units.Decimals();
     std::string out;
     JsonObject map(out, {"{\n  ", ",\n  ", "\n}\n"});
-    map.Raw(Key("run_", units), Fixed(units.Show(input.runFeet), d));
-    map.Raw(Key("length_", units), Fixed(units.Show(input.dipoleFeet), d));
+    Figure(map, Key("run_", units), Fixed(units.Show(input.runFeet), d), figures);
+    Figure(map, Key("length_", units), Fixed(units.Show(input.dipoleFeet), d), figures);
     map.String("line", input.lineName);
     map.String("line_label", input.lineLabel);
-    map.Raw("velocity_factor", Fixed(input.line.VelocityFactor(), kFactorDecimals));
-    map.Raw(Key("line_constant_", units, "_mhz"),
-            Fixed(ShownConstant(input.line.nominal, units), 2));
-    map.Raw("vf_tolerance_percent", Shortest(input.line.tolerance * 100.0));
-    map.Raw("highest_velocity_factor",
-            Fixed(input.line.High() / bandmap::kFreeSpaceConstant, kFactorDecimals));
-    map.Raw("region", std::to_string(static_cast<int>(input.region)));
-    map.Raw("margin_wl", Shortest(input.margin));
+    Figure(map, "velocity_factor", Fixed(input.line.VelocityFactor(), kFactorDecimals), figures);
+    Figure(map, Key("line_constant_", units, "_mhz"),
+           Fixed(ShownConstant(input.line.nominal, units), 2), figures);
+    Figure(map, "vf_tolerance_percent", Shortest(input.line.tolerance * 100.0), figures);
+    Figure(map, "highest_velocity_factor",
+           Fixed(input.line.High() / bandmap::kFreeSpaceConstant, kFactorDecimals), figures);
+    Figure(map, "region", std::to_string(static_cast<int>(input.region)), figures);
+    Figure(map, "margin_wl", Shortest(input.margin), figures);
     map.String("model", bandmap::ModelWord(input.model));
     if (input.model == bandmap::Model::Nec) {
         const bandmap::ModelInput& model = input.antenna;
         const antenna::Dipole& dipole = model.dipole;
         map.String("model_text", bandmap::ModelText(input, units));
-        map.Raw(Key("height_", units), Fixed(units.Show(dipole.heightFeet), d));
-        map.Raw("apex_deg", Shortest(dipole.apexDegrees));
+        Figure(map, Key("height_", units), Fixed(units.Show(dipole.heightFeet), d), figures);
+        Figure(map, "apex_deg", Shortest(dipole.apexDegrees), figures);
         map.String("wire", dipole.wire.label);
-        map.Raw("wire_diameter_mm", Fixed(dipole.wire.diameterMetres * 1000.0, 3));
+        Figure(map, "wire_diameter_mm", Fixed(dipole.wire.diameterMetres * 1000.0, 3), figures);
         map.String("ground", dipole.ground.kind == antenna::GroundKind::Free      ? "free"
                              : dipole.ground.kind == antenna::GroundKind::Perfect ? "perfect"
                              : dipole.ground.name.empty()                         ? "custom"
                                                           : dipole.ground.name);
         if (dipole.ground.kind == antenna::GroundKind::Real) {
-            map.Raw("ground_permittivity", Shortest(dipole.ground.permittivity));
-            map.Raw("ground_conductivity_s_per_m", Shortest(dipole.ground.conductivity));
+            Figure(map, "ground_permittivity", Shortest(dipole.ground.permittivity), figures);
+            Figure(map, "ground_conductivity_s_per_m", Shortest(dipole.ground.conductivity),
+                   figures);
         }
-        map.Raw("z0_ohm", Shortest(model.feedLine.z0));
-        map.Raw("loss_db_per_100ft", Shortest(model.feedLine.lossDb));
-        map.Raw("loss_mhz", Shortest(model.feedLine.lossMhz));
+        Figure(map, "z0_ohm", Shortest(model.feedLine.z0), figures);
+        Figure(map, "loss_db_per_100ft", Shortest(model.feedLine.lossDb), figures);
+        Figure(map, "loss_mhz", Shortest(model.feedLine.lossMhz), figures);
         if (model.tunerRange) {
-            map.Raw("tuner_min_ohm", Shortest(model.tunerLow));
-            map.Raw("tuner_max_ohm", Shortest(model.tunerHigh));
+            Figure(map, "tuner_min_ohm", Shortest(model.tunerLow), figures);
+            Figure(map, "tuner_max_ohm", Shortest(model.tunerHigh), figures);
         }
     }
-    JsonRows(map.Member("bands"), BandTable(survey, units), "  ");
+    JsonRows(map.Member("bands"), BandTable(survey, units), "  ", figures);
     if (input.suggest) {
         const bandmap::Suggestions& s = survey.suggestions;
         JsonObject suggest(map.Member("suggest"), {"{\n    ", ",\n    ", "\n  }"});
-        suggest.Raw(Key("from_", units), Fixed(units.Show(input.rangeFrom), d));
-        suggest.Raw(Key("to_", units), Fixed(units.Show(input.rangeTo), d));
+        Figure(suggest, Key("from_", units), Fixed(units.Show(input.rangeFrom), d), figures);
+        Figure(suggest, Key("to_", units), Fixed(units.Show(input.rangeTo), d), figures);
         suggest.Bool("reached", s.Reached());
         std::size_t leftOut = 0;
         const Table intervals = IntervalTable(survey, Listing(s), units, false, &leftOut);
+        // Counts are numbers either way: they have no decimals to keep.
         suggest.Raw("intervals_not_listed", std::to_string(s.longerNotListed + s.shorterNotListed));
         suggest.Raw("intervals_left_out", std::to_string(leftOut));
-        JsonRows(suggest.Member("intervals"), intervals, "    ");
-        JsonRows(suggest.Member("best"), BestTable(survey, units), "    ");
+        JsonRows(suggest.Member("intervals"), intervals, "    ", figures);
+        JsonRows(suggest.Member("best"), BestTable(survey, units), "    ", figures);
         suggest.Close();
     }
     map.Close();
@@ -527,9 +537,13 @@ std::string WriteBandMap(const bandmap::Survey& survey, const bandmap::Units& un
                        ? IntervalTable(survey, Listing(survey.suggestions), units, false)
                        : BandTable(survey, units));
     case OutputFormat::Json:
-        return Json(survey, units);
+        return Json(survey, units, Figures::Numbers);
     }
     return TextReport(survey, units);
+}
+
+std::string WriteBandMapShown(const bandmap::Survey& survey, const bandmap::Units& units) {
+    return Json(survey, units, Figures::Texts);
 }
 
 } // namespace pelk::report

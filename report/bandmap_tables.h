@@ -18,4 +18,8 @@ namespace pelk::report {
 std::string WriteBandMap(const bandmap::Survey& survey, const bandmap::Units& units,
                          OutputFormat format);
 
+// The JSON of WriteBandMap with every figure as the text it is printed as ("100.0", not
+// 100.0): for a reader that shows the figures, whose JSON numbers would lose their decimals.
+std::string WriteBandMapShown(const bandmap::Survey& survey, const bandmap::Units& units);
+
 } // namespace pelk::report

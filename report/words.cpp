@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/words.h"
 
+#include "bandmap/lines.h"
+
 namespace pelk::report {
 
 bool ParseLineWord(std::string_view text, calc::LineType& line) {
@@ -30,11 +32,11 @@ bool ParseFormat(std::string_view text, OutputFormat& format) {
 }
 
 std::string_view LineLabel(calc::LineType line) {
-    return line == calc::kLadderLine ? "450 ohm ladder line" : "300 ohm twinlead";
+    return bandmap::PresetOf(line).description;
 }
 
 std::string_view LineWord(calc::LineType line) {
-    return line == calc::kLadderLine ? "ladder" : "twinlead";
+    return bandmap::PresetOf(line).name;
 }
 
 } // namespace pelk::report

@@ -14,9 +14,10 @@ bool ParseLineWord(std::string_view text, calc::LineType& line);
 // "text", "csv" or "json".
 bool ParseFormat(std::string_view text, OutputFormat& format);
 
-// The name of a line type as the form labels it: "450 ohm ladder line", "300 ohm twinlead".
+// The name of a line type as the form labels it: "450 ohm ladder line", "300 ohm twinlead"
+// (its line preset's description).
 std::string_view LineLabel(calc::LineType line);
-// The word for it that pelk-cli reads and writes: "ladder", "twinlead".
+// The word for it that pelk-cli reads and writes: "ladder", "twinlead" (its preset's name).
 std::string_view LineWord(calc::LineType line);
 
 } // namespace pelk::report

@@ -13,9 +13,10 @@ pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev qt6-qpa-plugin
       xvfb xauth xdotool at-spi2-core python3-pyatspi dbus fonts-dejavu-core fonts-liberation2 imagemagick
       desktop-file-utils appstream dpkg-dev debhelper file lintian openbox x11-utils x11-xkb-utils xkb-data groff-base
       weston qt6-wayland bash-completion zsh fish)
-# The web page: the module's compiler and libraries for wasm32-wasi, node and npm for its
-# harness and browser tests, the browser they drive.
-web=(clang-19 lld-19 wasi-libc libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
+# The web page: the module's compiler, archiver (llvm-ar-19 reads the optimiser's objects)
+# and libraries for wasm32-wasi, node and npm for its harness and browser tests, the browser
+# they drive.
+web=(clang-19 lld-19 llvm-19 wasi-libc libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
      libclang-rt-19-dev-wasm32 libfast-float-dev nodejs npm chromium python3)
 pkgs+=("${web[@]}")
 case "${1:-}" in

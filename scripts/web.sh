@@ -12,7 +12,7 @@
 # (the module itself, for web/batch.mjs), and for the installed app manifest.webmanifest,
 # icons/ and sw.js (the service worker, its cache named by the page's version). The module
 # is calc/, bandmap/ and report/ (with pelk-cli's batch mode), compiled as they are by clang
-# for wasm32-wasi, in the software form of the extended arithmetic.
+# for wasm32-wasi (the CMake preset "web"), in the software form of the extended arithmetic.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +22,7 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --build) serve=0; shift ;;
         --port) port=$2; shift 2 ;;
-        -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "web.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -30,36 +30,17 @@ done
 bash scripts/deps.sh --web
 
 out=build/web
-obj=build/web-obj
-mkdir -p "$out" "$obj"
+mkdir -p "$out"
 
-cxx=clang++-19
-# Whole-program optimisation for size: the page's bytes on the wire are most of its start.
-flags=(--target=wasm32-wasi -std=c++20 -Oz -flto -fno-exceptions
-       -Wall -Wextra -Wpedantic -Werror -ffp-contract=off -fno-fast-math
-       -DPELK_SOFT_EXTENDED=1 -isystem web/wasm/include -I .)
-# What pelk-cli and the page both say (report/, with the batch mode); none of cli/.
-# The antenna room's physics without its runner: the page runs no engine.
-sources=(calc/*.cpp antenna/antenna.cpp antenna/deck.cpp antenna/engine_output.cpp antenna/feedline.cpp
-         antenna/impedance_curve.cpp antenna/numbers.cpp bandmap/*.cpp report/*.cpp web/wasm/*.cpp)
-
-objects=()
-pids=()
-for src in "${sources[@]}"; do
-    o="$obj/$(echo "$src" | tr / _).o"
-    objects+=("$o")
-    "$cxx" "${flags[@]}" -c "$src" -o "$o" &
-    pids+=($!)
-done
-status=0
-for pid in "${pids[@]}"; do wait "$pid" || status=1; done
-[ "$status" -eq 0 ] || { echo "web.sh: compiling the module failed" >&2; exit 1; }
-
-# No optimisation level on the link line: given one, clang also runs binaryen's wasm-opt over
-# the module whenever it finds one on PATH, and the page's bytes would then depend on the
-# machine. The code is optimised for size already, when compiled and at link time.
-"$cxx" --target=wasm32-wasi -mexec-model=reactor -flto "${objects[@]}" -o "$out/pelk.wasm" \
-    -Wl,--strip-all
+# The module: the "web" preset builds calc/, bandmap/, report/ and web/ with the same CMake
+# files as every other build (cmake/wasm32-wasi.cmake), to build/wasm/web/pelk.wasm.
+if ! log=$( { [ -f build/wasm/CMakeCache.txt ] || cmake --preset web; } 2>&1 &&
+            cmake --build --preset web -j "${PELK_JOBS:-6}" 2>&1); then
+    printf '%s\n' "$log" >&2
+    echo "web.sh: building the module failed (cmake --preset web)" >&2
+    exit 1
+fi
+cp build/wasm/web/pelk.wasm "$out/pelk.wasm"
 
 cp web/index.html web/pelk.css web/pelk.js web/manifest.webmanifest "$out/"
 mkdir -p "$out/icons"

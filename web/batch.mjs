@@ -18,7 +18,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const wasmPath = process.env.PELK_WASM || path.join(here, "..", "build", "web", "pelk.wasm");
 
 function usage() {
-    process.stderr.write("usage: node web/batch.mjs --batch [--format text|csv|json] [--line LINE] < rows\n");
+    process.stderr.write(
+        "usage: node web/batch.mjs --batch [--format text|csv|json] [--line LINE] < rows\n");
     process.exit(2);
 }
 

@@ -3,7 +3,7 @@
 // of pelk-cli, compiled as they are) and its answers into the page. A plain script, not an
 // ES module, so that the page also runs when opened from file://.
 //
-// Data flows: the fields -> a request text (fields separated by tabs) -> the module ->
+// Data flows: the fields -> a request (one JSON object of named texts) -> the module ->
 // one JSON answer -> the table, the result line, the picture and the verdicts.
 "use strict";
 
@@ -51,16 +51,15 @@
     const encoder = new TextEncoder();
     const decoder = new TextDecoder();
 
-    // Numbers in an answer are kept as the module wrote them ("100.0", "0.0625"), since the
-    // decimals shown are part of the figure.
+    // A request is one object of named texts (null: not given); the answer comes back with
+    // real JSON types, the figures to show as the texts pelk-cli prints (web/wasm/page.h).
     function ask(operation, fields) {
-        const request = encoder.encode(fields.join("\t"));
+        const request = encoder.encode(JSON.stringify(fields));
         const at = pelk.pelk_input(request.length);
         new Uint8Array(pelk.memory.buffer, at, request.length).set(request);
         const size = pelk[operation](request.length);
         const text = decoder.decode(new Uint8Array(pelk.memory.buffer, pelk.pelk_output(), size));
-        return JSON.parse(text, (key, value, context) =>
-            typeof value === "number" ? (context?.source ?? String(value)) : value);
+        return JSON.parse(text);
     }
 
     // A decimal comma is read as a decimal point: "7,15" is 7.15. Only a text with one comma
@@ -80,8 +79,8 @@
     // The line as the module takes it: "ladder", "twinlead" or "vf" and a velocity factor.
     function lineFields() {
         const choice = lineChoice();
-        if (choice === "preset") return ["vf", chosenPreset().vf];
-        return [choice, decimalText($("vf").value)];
+        if (choice === "preset") return { line: "vf", vf: chosenPreset().vf };
+        return { line: choice, vf: decimalText($("vf").value) };
     }
 
     function unitWord(unit) {
@@ -149,7 +148,8 @@
         for (const id of ["unit", "margin", "tolerance", "region", "preset"]) {
             if ([...$(id).options].some((o) => o.value === inputs[id])) $(id).value = inputs[id];
         }
-        const line = document.querySelector(`input[name="line"][value="${CSS.escape(String(inputs.line))}"]`);
+        const line = document.querySelector(
+            `input[name="line"][value="${CSS.escape(String(inputs.line))}"]`);
         if (line) line.checked = true;
     }
 
@@ -166,7 +166,7 @@
     // bands and segments chosen before stay chosen where the region has them. Without a
     // choice, pelk-cli's default: every band not kept for a request by name.
     function buildBandList(chosen, segments) {
-        const answer = ask("pelk_bands", [$("region").value]);
+        const answer = ask("pelk_bands", { region: $("region").value });
         const list = $("band-list");
         list.replaceChildren();
         bands = answer.bands;
@@ -178,7 +178,7 @@
             const box = document.createElement("input");
             box.type = "checkbox";
             box.id = `band-${band.name}`;
-            box.checked = chosen ? chosen.includes(band.name) : band.on_request !== "yes";
+            box.checked = chosen ? chosen.includes(band.name) : !band.on_request;
             label.append(box, ` ${band.name} m`);
             const segment = document.createElement("input");
             segment.type = "text";
@@ -188,7 +188,8 @@
             segment.spellcheck = false;
             segment.placeholder = `${band.from_mhz}-${band.to_mhz}`;
             segment.value = typeof segments[band.name] === "string" ? segments[band.name] : "";
-            segment.setAttribute("aria-label", `${band.name} m segment or frequency, MHz (${band.from_mhz} to ${band.to_mhz})`);
+            segment.setAttribute("aria-label",
+                `${band.name} m segment or frequency, MHz (${band.from_mhz} to ${band.to_mhz})`);
             segment.setAttribute("aria-describedby", "segment-hint");
             row.append(label, segment);
             list.append(row);
@@ -197,7 +198,7 @@
 
     function chooseBands(names) {
         for (const band of bands) {
-            $(`band-${band.name}`).checked = names ? names.includes(band.name) : band.on_request !== "yes";
+            $(`band-${band.name}`).checked = names ? names.includes(band.name) : !band.on_request;
         }
         updateMap();
         saveInputs();
@@ -206,7 +207,8 @@
     // The band list as pelk-cli --bands takes it: "80,40:7.0-7.1,20:14.03".
     function bandList() {
         return bandNames.filter((name) => $(`band-${name}`).checked).map((name) => {
-            const segment = $(`segment-${name}`).value.trim().replaceAll(",", ".").replaceAll(" ", "");
+            const segment =
+                $(`segment-${name}`).value.trim().replaceAll(",", ".").replaceAll(" ", "");
             return segment ? `${name}:${segment}` : name;
         }).join(",");
     }
@@ -221,7 +223,9 @@
     function showUsed(id, text, used, unit) {
         const parts = [];
         const read = decimalText(text);
-        if (read !== text) parts.push(`Read ${cut(text.trim(), "“", "”")} as ${cut(read.trim())}.`);
+        if (read !== text) {
+            parts.push(`Read ${cut(text.trim(), "“", "”")} as ${cut(read.trim())}.`);
+        }
         if (used !== undefined) parts.push(`Using ${used} ${unit}.`);
         $(id).textContent = parts.join(" ");
     }
@@ -232,19 +236,21 @@
         $("preset").disabled = choice !== "preset";
         const preset = chosenPreset();
         $("preset-hint").textContent = `velocity factor ${preset.vf}, pelk-cli's ${preset.name}`;
-        for (const el of document.querySelectorAll(".length-unit")) el.textContent = unitWord($("unit").value);
+        for (const el of document.querySelectorAll(".length-unit")) {
+            el.textContent = unitWord($("unit").value);
+        }
     }
 
     function compute() {
         const unit = $("unit").value;
         const frequencyText = $("frequency").value;
         const lengthText = $("length").value;
-        const answer = ask("pelk_calculate", [
-            decimalText(frequencyText),
-            decimalText(lengthText),
+        const answer = ask("pelk_calculate", {
+            frequency: decimalText(frequencyText),
+            length: decimalText(lengthText),
             unit,
             ...lineFields(),
-        ]);
+        });
         saveInputs();
         for (const id of ["frequency", "length", "vf"]) $(id).removeAttribute("aria-invalid");
         if (answer.verdict !== "ok") {
@@ -277,7 +283,8 @@
             row.insertCell().textContent = i < answer.vmax.length ? answer.vmax[i] : "";
         });
         $("wavelength").textContent =
-            `One wavelength on this line: ${answer.wavelength} ${u} (line constant ${answer.constant} ft × MHz).`;
+            `One wavelength on this line: ${answer.wavelength} ${u} ` +
+            `(line constant ${answer.constant} ft × MHz).`;
         // The result line in the unit of the table above it: in feet exactly as pelk-cli
         // prints it, in metres the same positions to a hundredth. The unit is beside it.
         $("result-line").textContent = u === "m" ? answer.imax.join("  ") : answer.line;
@@ -304,7 +311,10 @@
             for (const m of text.matchAll(/([\w-]+)="([^"]*)"/g)) out[m[1]] = m[2];
             return out;
         };
-        const result = { title: "", rows: [], run: null, runLabel: "", ticks: [], axis: "", legend: [], runText: "" };
+        const result = {
+            title: "", rows: [], run: null, runLabel: "", ticks: [], axis: "", legend: [],
+            runText: "",
+        };
         let group = ""; // the class of the group being read
         let row = null;
         let scale = null; // the strip's place in the drawing, from the first band's
@@ -325,7 +335,10 @@
             if (tag === "g") {
                 group = at.class ?? "";
                 if (group === "band" || group === "every-band" || group === "suggested") {
-                    row = { kind: group, label: "", range: "", verdict: "", verdictFill: "#000000", parts: [], notes: [] };
+                    row = {
+                        kind: group, label: "", range: "", verdict: "", verdictFill: "#000000",
+                        parts: [], notes: [],
+                    };
                     result.rows.push(row);
                 }
                 continue;
@@ -336,8 +349,11 @@
                     scale ??= { x0: Number(at.x), w0: Number(at.width) };
                 } else if (tag === "rect" && scale) {
                     const x = Number(at.x);
-                    row.parts.push({ kind: at.class, fill: at.fill, opacity: at["fill-opacity"] ?? "1",
-                        from: (x - scale.x0) / scale.w0, to: (x + Number(at.width) - scale.x0) / scale.w0 });
+                    row.parts.push({
+                        kind: at.class, fill: at.fill, opacity: at["fill-opacity"] ?? "1",
+                        from: (x - scale.x0) / scale.w0,
+                        to: (x + Number(at.width) - scale.x0) / scale.w0,
+                    });
                 } else if (tag === "text" && at.class === "band-label") {
                     row.label = text;
                 } else if (tag === "text" && at.class === "band-range") {
@@ -357,7 +373,9 @@
                 }
                 if (tag === "text" && at.class === "axis-title") result.axis = text;
             } else if (group === "legend") {
-                if (tag === "rect") legendRect = { fill: at.fill, opacity: at["fill-opacity"] ?? "1" };
+                if (tag === "rect") {
+                    legendRect = { fill: at.fill, opacity: at["fill-opacity"] ?? "1" };
+                }
                 if (tag === "line") legendLine = true;
                 if (tag === "text" && legendRect) {
                     result.legend.push({ ...legendRect, text });
@@ -369,7 +387,9 @@
             }
         }
         if (!scale || result.rows.length === 0) return null;
-        if (runX !== null) result.run = { at: (runX - scale.x0) / scale.w0, label: result.runLabel };
+        if (runX !== null) {
+            result.run = { at: (runX - scale.x0) / scale.w0, label: result.runLabel };
+        }
         return result;
     }
 
@@ -393,7 +413,8 @@
             const part = pixel[c];
             if (!part) continue;
             const last = runs[runs.length - 1];
-            if (last && last.to === c && last.part.kind === part.kind && last.part.fill === part.fill) {
+            if (last && last.to === c && last.part.kind === part.kind &&
+                last.part.fill === part.fill) {
                 last.to = c + 1;
             } else {
                 runs.push({ part, from: c, to: c + 1 });
@@ -402,7 +423,13 @@
         return runs.map((r) => ({ ...r.part, x: r.from, width: Math.min(r.to, span) - r.from }));
     }
 
-    const esc = (text) => text.replace(/[&<>"]/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
+    const esc = (text) => text.replace(/[&<>"]/g,
+        (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
+
+    const boldText = ' font-weight="bold"';
+    // A verdict's colour, and bold on the row of every band.
+    const verdictLook = (row) =>
+        ` fill="${esc(row.verdictFill)}"${row.kind === "every-band" ? boldText : ""}`;
 
     function drawPicture() {
         const width = Math.floor($("map-picture").clientWidth);
@@ -433,40 +460,46 @@
             let stripY;
             if (narrow) {
                 const base = y + font;
-                out.push(`<text x="${left}" y="${base}" font-size="13"${bold ? ' font-weight="bold"' : ""}>` +
-                    `${esc(row.label)}<tspan font-size="${font}" font-weight="normal" fill="#444444">` +
-                    `${row.range ? ` ${esc(row.range)}` : ""}</tspan></text>`);
+                out.push(`<text x="${left}" y="${base}" font-size="13"${bold ? boldText : ""}>` +
+                    `${esc(row.label)}<tspan font-size="${font}" font-weight="normal" ` +
+                    `fill="#444444">${row.range ? ` ${esc(row.range)}` : ""}</tspan></text>`);
                 if (row.verdict) {
-                    out.push(`<text x="${right}" y="${base}" class="run-verdict" text-anchor="end" font-size="${font}"` +
-                        ` fill="${esc(row.verdictFill)}"${row.kind === "every-band" ? ' font-weight="bold"' : ""}>${esc(row.verdict)}</text>`);
+                    out.push(`<text x="${right}" y="${base}" class="run-verdict" ` +
+                        `text-anchor="end" font-size="${font}"${verdictLook(row)}>` +
+                        `${esc(row.verdict)}</text>`);
                 }
                 stripY = y + font + 4;
                 y = stripY + rowHeight + 8;
             } else {
                 stripY = y;
                 const mid = row.range ? stripY + 10 : stripY + 16;
-                out.push(`<text x="${left - 8}" y="${mid}" text-anchor="end" font-size="13"${bold ? ' font-weight="bold"' : ""}>${esc(row.label)}</text>`);
+                out.push(`<text x="${left - 8}" y="${mid}" text-anchor="end" font-size="13"` +
+                    `${bold ? boldText : ""}>${esc(row.label)}</text>`);
                 if (row.range) {
-                    out.push(`<text x="${left - 8}" y="${stripY + 23}" text-anchor="end" font-size="${font}" fill="#444444">${esc(row.range)}</text>`);
+                    out.push(`<text x="${left - 8}" y="${stripY + 23}" text-anchor="end" ` +
+                        `font-size="${font}" fill="#444444">${esc(row.range)}</text>`);
                 }
                 if (row.verdict) {
-                    out.push(`<text x="${right + 10}" y="${stripY + 16}" class="run-verdict" font-size="${font}"` +
-                        ` fill="${esc(row.verdictFill)}"${row.kind === "every-band" ? ' font-weight="bold"' : ""}>${esc(row.verdict)}</text>`);
+                    out.push(`<text x="${right + 10}" y="${stripY + 16}" class="run-verdict" ` +
+                        `font-size="${font}"${verdictLook(row)}>${esc(row.verdict)}</text>`);
                 }
                 y = stripY + rowHeight + 8;
             }
             strips.push(stripY);
-            out.push(`<rect x="${left}" y="${stripY}" width="${span}" height="${rowHeight}" fill="#f4f4f4"/>`);
+            out.push(`<rect x="${left}" y="${stripY}" width="${span}" height="${rowHeight}" ` +
+                `fill="#f4f4f4"/>`);
             // One path for each kind of part of the strip, not an element for each run: the
             // browser draws thousands of runs faster as a few paths.
             const paths = new Map();
             for (const p of stripRuns(row.parts, span)) {
                 const key = `${p.kind}\t${p.fill}\t${p.opacity}`;
                 if (!paths.has(key)) paths.set(key, { p, d: [] });
-                paths.get(key).d.push(`M${left + p.x} ${stripY}h${p.width}v${rowHeight}h${-p.width}z`);
+                paths.get(key).d.push(
+                    `M${left + p.x} ${stripY}h${p.width}v${rowHeight}h${-p.width}z`);
             }
             for (const { p, d } of paths.values()) {
-                out.push(`<path class="${esc(p.kind)}" d="${d.join("")}" fill="${esc(p.fill)}" fill-opacity="${esc(p.opacity)}"/>`);
+                out.push(`<path class="${esc(p.kind)}" d="${d.join("")}" ` +
+                    `fill="${esc(p.fill)}" fill-opacity="${esc(p.opacity)}"/>`);
             }
             // A suggestion's ends, where there is room for them.
             let free = -Infinity;
@@ -474,7 +507,8 @@
                 const x = Math.max(left, xOf(note.at));
                 const w = note.text.length * font * 0.6;
                 if (x < free || x + w > width) continue;
-                out.push(`<text x="${x.toFixed(2)}" y="${stripY + rowHeight + font + 2}" font-size="${font}">${esc(note.text)}</text>`);
+                out.push(`<text x="${x.toFixed(2)}" y="${stripY + rowHeight + font + 2}" ` +
+                    `font-size="${font}">${esc(note.text)}</text>`);
                 free = x + w + 6;
             }
             if (row.notes.length) y += font + 4;
@@ -484,15 +518,19 @@
             const x = xOf(picture.run.at).toFixed(2);
             // In a narrow picture each band's words lie between the strips: the run's line
             // crosses the strips only.
-            const runs = narrow ? strips.map((s) => [s - 2, s + rowHeight + 2]) : [[top - 4, bottom]];
+            const runs =
+                narrow ? strips.map((s) => [s - 2, s + rowHeight + 2]) : [[top - 4, bottom]];
             for (const [y1, y2] of runs) {
-                out.push(`<line class="run" x1="${x}" y1="${y1}" x2="${x}" y2="${y2}" stroke="black" stroke-width="1.5" stroke-dasharray="6 3"/>`);
+                out.push(`<line class="run" x1="${x}" y1="${y1}" x2="${x}" y2="${y2}" ` +
+                    `stroke="black" stroke-width="1.5" stroke-dasharray="6 3"/>`);
             }
             const anchor = picture.run.at < 0.2 ? "start" : picture.run.at > 0.8 ? "end" : "middle";
-            out.push(`<text x="${x}" y="${top - 8}" text-anchor="${anchor}" font-size="${font}">${esc(picture.run.label)}</text>`);
+            out.push(`<text x="${x}" y="${top - 8}" text-anchor="${anchor}" ` +
+                `font-size="${font}">${esc(picture.run.label)}</text>`);
         }
         if (!narrow) {
-            out.push(`<text x="${right + 10}" y="${top - 8}" font-size="${font}" font-weight="bold">RUN on each band</text>`);
+            out.push(`<text x="${right + 10}" y="${top - 8}" font-size="${font}"${boldText}>` +
+                "RUN on each band</text>");
         }
         const axisY = bottom + 14;
         out.push(`<line x1="${left}" y1="${axisY}" x2="${right}" y2="${axisY}" stroke="black"/>`);
@@ -503,16 +541,21 @@
             const x = xOf(tick.at).toFixed(2);
             out.push(`<line x1="${x}" y1="${axisY}" x2="${x}" y2="${axisY + 5}" stroke="black"/>`);
             if (i % step === 0 || i === picture.ticks.length - 1 && step === 1) {
-                const anchor = i === 0 && narrow ? "start" : i === picture.ticks.length - 1 && narrow ? "end" : "middle";
-                out.push(`<text x="${x}" y="${axisY + 19}" text-anchor="${anchor}" font-size="${font}">${esc(tick.text)}</text>`);
+                const last = i === picture.ticks.length - 1;
+                const anchor = i === 0 && narrow ? "start" : last && narrow ? "end" : "middle";
+                out.push(`<text x="${x}" y="${axisY + 19}" text-anchor="${anchor}" ` +
+                    `font-size="${font}">${esc(tick.text)}</text>`);
             }
         });
         const axis = narrow ? picture.axis.replace(/,.*$/, "") : picture.axis;
-        out.push(`<text x="${((left + right) / 2).toFixed(2)}" y="${axisY + 38}" text-anchor="middle" font-size="13">${esc(axis)}</text>`);
+        out.push(`<text x="${((left + right) / 2).toFixed(2)}" y="${axisY + 38}" ` +
+            `text-anchor="middle" font-size="13">${esc(axis)}</text>`);
         const height = axisY + 46;
         $("map-picture").innerHTML =
-            `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}" ` +
-            `role="img" aria-labelledby="map-picture-title map-caption" font-family="DejaVu Sans, Helvetica, Arial, sans-serif">` +
+            `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" ` +
+            `viewBox="0 0 ${width} ${height}" role="img" ` +
+            `aria-labelledby="map-picture-title map-caption" ` +
+            `font-family="DejaVu Sans, Helvetica, Arial, sans-serif">` +
             `<rect width="${width}" height="${height}" fill="white"/>${out.join("")}</svg>`;
     }
 
@@ -555,20 +598,20 @@
 
     function updateMap(speak = "now") {
         const unit = $("unit").value;
-        const fields = [
-            decimalText($("run").value),
-            decimalText($("length").value),
+        const fields = {
+            run: decimalText($("run").value),
+            length: decimalText($("length").value),
             unit,
             ...lineFields(),
-            $("tolerance").value,
-            $("margin").value,
-            $("region").value,
-            bandList(),
-            decimalText($("from").value),
-            decimalText($("to").value),
-        ];
+            tolerance: $("tolerance").value || null, // "none"
+            margin: $("margin").value,
+            region: $("region").value,
+            bands: bandList(),
+            from: decimalText($("from").value),
+            to: decimalText($("to").value),
+        };
         // A Compute that changed only the frequency leaves the map as it is.
-        const request = fields.join("\t");
+        const request = JSON.stringify(fields);
         if (request === lastMap.request) {
             if (speak === "now") announce($("map-caption").textContent);
             return lastMap.answer;
@@ -594,8 +637,9 @@
         $("map-message").textContent = "";
         $("map-result").classList.remove("stale");
         $("map-result").removeAttribute("aria-hidden");
-        // The report is pelk-cli --feedline --suggest --format json, word for word.
-        const report = answer.report;
+        // The report is pelk-cli --feedline --suggest --format json, word for word; what is
+        // shown of it comes from its printed figures.
+        const report = answer.shown;
         const u = unit === "m" ? "m" : "ft";
         showPicture(answer.svg);
 
@@ -604,11 +648,13 @@
         const heads = [...$("verdicts").tHead.rows[0].cells].map((th) => th.textContent);
         for (const band of report.bands) {
             const row = body.insertRow();
-            const range = band.from_mhz === band.to_mhz ? band.from_mhz : `${band.from_mhz}-${band.to_mhz}`;
+            const range =
+                band.from_mhz === band.to_mhz ? band.from_mhz : `${band.from_mhz}-${band.to_mhz}`;
             // A figure and its unit are not parted at the end of a line.
             const cells = [band.band, band.verdict, `${range}\u00a0MHz`,
-                `${band.clearance_wl}\u00a0wl, ${band[`clearance_${u}`]}\u00a0${u}`, `${band[`margin_${u}`]}\u00a0${u}`,
-                `${band.worst_mhz}\u00a0MHz`, `${band.nearest_max} max at ${band[`max_${u}`]}\u00a0${u}`];
+                `${band.clearance_wl}\u00a0wl, ${band[`clearance_${u}`]}\u00a0${u}`,
+                `${band[`margin_${u}`]}\u00a0${u}`, `${band.worst_mhz}\u00a0MHz`,
+                `${band.nearest_max} max at ${band[`max_${u}`]}\u00a0${u}`];
             cells.forEach((text, i) => {
                 const cell = row.insertCell();
                 cell.textContent = text;
@@ -631,22 +677,26 @@
             li.textContent = text;
             list.append(li);
         };
-        if (suggest.reached === "true") {
+        if (suggest.reached) {
             const shown = suggest.intervals.slice(0, 12);
             for (const item of shown) {
                 const change = item[`change_${u}`];
                 add(`${item[`from_${u}`]} to ${item[`to_${u}`]} ${u}, ${item.direction} ` +
-                    `(width ${item[`width_${u}`]} ${u}, change ${change.startsWith("-") ? "" : "+"}${change} ${u}; ` +
-                    `best ${item[`best_run_${u}`]} ${u}, clearing by ${item.best_clearance_wl} wl)`);
+                    `(width ${item[`width_${u}`]} ${u}, ` +
+                    `change ${change.startsWith("-") ? "" : "+"}${change} ${u}; ` +
+                    `best ${item[`best_run_${u}`]} ${u}, ` +
+                    `clearing by ${item.best_clearance_wl} wl)`);
             }
             const total = suggest.intervals.length + (suggest.intervals_not_listed || 0);
             $("runs-summary").textContent = `${total} from ${range}, nearest first` +
                 (shown.length < total ? `; the first ${shown.length} are listed.` : ".");
         } else {
             for (const item of suggest.best) {
-                add(`${item[`run_${u}`]} ${u}: clears by ${item.clearance_wl} wl, limited by ${item.limited_by.join(", ")}`);
+                add(`${item[`run_${u}`]} ${u}: clears by ${item.clearance_wl} wl, ` +
+                    `limited by ${item.limited_by.join(", ")}`);
             }
-            $("runs-summary").textContent = `No run from ${range} clears every chosen band by the margin.` +
+            $("runs-summary").textContent =
+                `No run from ${range} clears every chosen band by the margin.` +
                 (suggest.best.length ? " The runs with the best clearance there is:" : "");
         }
         $("map-result").hidden = false;
@@ -722,7 +772,8 @@
         }
         $("region").addEventListener("change", () => {
             const chosen = bandNames.filter((name) => $(`band-${name}`).checked);
-            const segments = Object.fromEntries(bandNames.map((name) => [name, $(`segment-${name}`).value]));
+            const segments = Object.fromEntries(
+                bandNames.map((name) => [name, $(`segment-${name}`).value]));
             buildBandList(chosen, segments);
         });
         $("bands-default").addEventListener("click", () => chooseBands(null));

@@ -66,9 +66,13 @@ int main(int argc, char** argv) {
                 const std::int64_t lLow = 10 * Power10(ld);
                 const std::int64_t lHigh = 300 * Power10(ld);
                 const std::string frequencyText =
-                    Decimal(fLow + static_cast<std::int64_t>(rng() % (fHigh - fLow + 1)), fd);
+                    Decimal(fLow + static_cast<std::int64_t>(
+                                       rng() % static_cast<std::uint64_t>(fHigh - fLow + 1)),
+                            fd);
                 const std::string lengthText =
-                    Decimal(lLow + static_cast<std::int64_t>(rng() % (lHigh - lLow + 1)), ld);
+                    Decimal(lLow + static_cast<std::int64_t>(
+                                       rng() % static_cast<std::uint64_t>(lHigh - lLow + 1)),
+                            ld);
                 float f = 0.0f;
                 float l = 0.0f;
                 ScanFrequency(frequencyText, f);

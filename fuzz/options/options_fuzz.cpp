@@ -111,10 +111,11 @@ void Range(std::string_view text, const bandmap::Units& units) {
     Check(0.0 <= from && from <= to && to <= bandmap::kLongestRunFeet);
 }
 
-void Run(std::string_view text, const bandmap::Units& units, bool capped) {
+void Run(std::string_view text, const bandmap::Units& units, bandmap::LengthCap cap) {
+    const bool capped = cap == bandmap::LengthCap::LongestRun;
     double feet = -1.0;
     std::string reason;
-    if (!bandmap::ParseRunLength(text, units, capped, feet, reason)) {
+    if (!bandmap::ParseRunLength(text, units, cap, feet, reason)) {
         Check(!reason.empty() && feet == -1.0);
         return;
     }
@@ -146,7 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Range(text, units);
         break;
     default:
-        Run(text, units, (data[0] & 0x40) != 0);
+        Run(text, units,
+            (data[0] & 0x40) != 0 ? bandmap::LengthCap::LongestRun : bandmap::LengthCap::None);
         break;
     }
     std::string quoted = calc::Quote(text); // what every message shows of a user's text

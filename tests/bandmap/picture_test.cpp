@@ -4,6 +4,8 @@
 // verdict on every band, and what cannot be drawn well is said in a note.
 #include "bandmap/picture.h"
 
+#include "bandmap/picture_parts.h"
+
 #include "tests/common/readers.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +59,8 @@ bool AnyNoteHas(const XmlNode& svg, std::string_view words) {
 TEST(Picture, StretchesFollowTheProfile) {
     // A made-up profile: 0 for a while, a tent above the margin, a touch of 0, a low tent.
     const Profile profile{{{0, 0}, {10, 0}, {20, 0.1}, {30, 0}, {40, 0.02}, {50, 0}}};
-    const std::vector<Stretch> got = Stretches(profile, 0.05);
+    const std::vector<Stretch> got =
+        Stretches(profile, 0.05, [&](double run) { return profile.At(run); });
     const std::vector<Stretch> want = {
         {0, 10, StripClass::AtMaximum},  {10, 15, StripClass::Near},
         {15, 25, StripClass::Clear},     {25, 30, StripClass::Near},
@@ -73,11 +76,124 @@ TEST(Picture, StretchesFollowTheProfile) {
     }
 }
 
+// The class a strip shows for a verdict of the band table.
+std::string ClassOfVerdict(BandVerdict verdict) {
+    switch (verdict) {
+    case BandVerdict::Ok:
+        return "clear";
+    case BandVerdict::NearCurrentMax:
+    case BandVerdict::NearVoltageMax:
+        return "near";
+    case BandVerdict::AtCurrentMax:
+    case BandVerdict::AtVoltageMax:
+    case BandVerdict::BeyondTuner: // the model's strip takes the clearance there as 0
+        return "at-max";
+    }
+    return "";
+}
+
+// Every stretch of every strip, at the run in its middle, against the verdict the band table
+// gives that run (for the row of every band, the worst of the bands'). Returns the stretches
+// checked.
+std::size_t CheckStrips(const Survey& survey) {
+    const XmlNode svg = Parse(SurveySvg(survey, Units{false}));
+    const SurveyInput& input = survey.input;
+    const auto runAt = [&](double x) {
+        return input.rangeFrom + (x - picture::kLeft) / (picture::kRight - picture::kLeft) *
+                                     (input.rangeTo - input.rangeFrom);
+    };
+    const auto verdictAt = [&](const BandFinding& band, double run) {
+        return VerdictOf(ClearanceOf(band.sweep, run), input.margin);
+    };
+    std::vector<const XmlNode*> rows = svg.Find("g", "band");
+    rows.push_back(svg.Find("g", "every-band").at(0));
+    EXPECT_EQ(rows.size(), survey.bands.size() + 1);
+    std::size_t checked = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (const XmlNode* rect : rows[i]->Find("rect")) {
+            const std::string kind = rect->Attribute("class");
+            // Coordinates are written to a hundredth: a stretch narrower than 2 units (a
+            // maximum met at one run is drawn 1.5 wide) has no middle to be sure of.
+            if (kind == "row" || rect->Number("width") < 2.0) {
+                continue;
+            }
+            const double run = runAt(rect->Number("x") + rect->Number("width") / 2);
+            std::string want = "clear";
+            for (std::size_t b = 0; b < survey.bands.size(); ++b) {
+                if (i < survey.bands.size() && b != i) {
+                    continue;
+                }
+                const std::string one = ClassOfVerdict(verdictAt(survey.bands[b], run));
+                if (one == "at-max" || (one == "near" && want == "clear")) {
+                    want = one;
+                }
+            }
+            EXPECT_EQ(kind, want) << "row " << i << ", run " << run << " ft";
+            ++checked;
+        }
+    }
+    return checked;
+}
+
+TEST(Picture, StripsDrawTheTablesVerdictAtEveryRun) {
+    struct Case {
+        const char* name;
+        const char* bands;
+        double run, from, to, tolerance, margin;
+    };
+    const Case cases[] = {
+        {"the README's map with 160 m", "160,80,60,40,30,20,17,15,12,10", 100, 0, 400, 0, 1.0 / 16},
+        {"the CW ends", "80:3.5-3.6,60,40:7.0-7.1,30,20:14.0-14.1,17,15:21.0-21.1,12,10:28.0-28.3",
+         100, 0, 400, 0, 1.0 / 32},
+        {"a tolerance", "160,80,40,20,10", 100, 0, 400, 0.03, 1.0 / 16},
+        {"spots and a range", "80:3.75,40:7.03,10.1-10.15", 60, 20, 180, 0.01, 0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Survey survey = Drawn(c.bands, c.run, c.from, c.to, c.tolerance);
+        survey.input.margin = c.margin;
+        SurveyInput input = survey.input;
+        ASSERT_EQ(MakeSurvey(input, survey), SurveyOutcome::Ok);
+        EXPECT_GT(CheckStrips(survey), 20u);
+    }
+    // Random dipoles and ranges of runs.
+    std::mt19937 rng(20);
+    for (int i = 0; i < 25; ++i) {
+        SurveyInput input = Drawn("160,80,60,40,30,20,17,15,12,10", 100, 0, 400).input;
+        input.dipoleFeet = std::uniform_real_distribution<float>(30.0f, 300.0f)(rng);
+        input.rangeFrom = std::uniform_real_distribution<double>(0.0, 200.0)(rng);
+        input.rangeTo = input.rangeFrom + std::uniform_real_distribution<double>(20.0, 200.0)(rng);
+        input.line.tolerance = (i % 3) * 0.01;
+        Survey survey;
+        ASSERT_EQ(MakeSurvey(input, survey), SurveyOutcome::Ok);
+        SCOPED_TRACE(input.dipoleFeet);
+        CheckStrips(survey);
+    }
+}
+
+TEST(Picture, AMaximumRightAtTheTunerEndIsDrawnSo) {
+    // The README's map: at 85 ft a current maximum reaches the tuner end on 160 m (at 1.898
+    // MHz), and the strip says so there, not "near".
+    const Survey survey = Drawn("160,80,60,40,30,20,17,15,12,10", 100, 0, 400);
+    EXPECT_EQ(VerdictOf(ClearanceOf(survey.bands[0].sweep, 85.0), survey.input.margin),
+              BandVerdict::AtCurrentMax);
+    const XmlNode svg = Parse(SurveySvg(survey, Units{false}));
+    const double x = picture::kLeft + 85.0 / 400.0 * (picture::kRight - picture::kLeft);
+    std::string kind;
+    for (const XmlNode* rect : svg.Find("g", "band").at(0)->Find("rect")) {
+        const double from = rect->Number("x");
+        if (rect->Attribute("class") != "row" && from <= x && x <= from + rect->Number("width")) {
+            kind = rect->Attribute("class");
+        }
+    }
+    EXPECT_EQ(kind, "at-max");
+}
+
 TEST(Picture, IntervalsAtTheirTrueEndsAllLabelledOrCounted) {
     const Survey survey = Drawn("80:3.75,40:7.15,20:14.175", 100.0, 0.0, 400.0);
     const auto& clear = survey.suggestions.clear;
     ASSERT_GE(clear.size(), 5u);
-    const XmlNode svg = Parse(SurveySvg(survey, false));
+    const XmlNode svg = Parse(SurveySvg(survey, Units{false}));
     const auto bars = svg.Find("rect", "suggest");
     ASSERT_EQ(bars.size(), clear.size());
     const auto rows = svg.Find("rect", "row");
@@ -105,7 +221,8 @@ TEST(Picture, IntervalsAtTheirTrueEndsAllLabelledOrCounted) {
     std::map<double, std::vector<std::pair<double, double>>> byRow;
     for (const XmlNode* label : labels) {
         byRow[label->Number("y")].push_back(
-            {label->Number("x"), label->Number("x") + 6.2 * label->AllText().size()});
+            {label->Number("x"),
+             label->Number("x") + 6.2 * static_cast<double>(label->AllText().size())});
     }
     for (auto& [y, spans] : byRow) {
         std::sort(spans.begin(), spans.end());
@@ -129,7 +246,7 @@ TEST(Picture, IntervalLabelsAreTrueAsShown) {
     input.draw = true;
     Survey survey;
     ASSERT_EQ(MakeSurvey(input, survey), SurveyOutcome::Ok);
-    const XmlNode svg = Parse(SurveySvg(survey, false));
+    const XmlNode svg = Parse(SurveySvg(survey, Units{false}));
     const auto labels = svg.Find("text", "suggest-label");
     ASSERT_EQ(labels.size(), survey.suggestions.clear.size());
     bool narrow = false;
@@ -151,7 +268,7 @@ TEST(Picture, IntervalLabelsAreTrueAsShown) {
 
 TEST(Picture, RunHasItsVerdictOnEveryBand) {
     const Survey survey = Drawn("80,40,20", 100.0, 50.0, 150.0, 0.03);
-    const XmlNode svg = Parse(SurveySvg(survey, false));
+    const XmlNode svg = Parse(SurveySvg(survey, Units{false}));
     const auto bands = svg.Find("g", "band");
     ASSERT_EQ(bands.size(), 3u);
     for (std::size_t i = 0; i < bands.size(); ++i) {
@@ -177,7 +294,7 @@ TEST(Picture, RunHasItsVerdictOnEveryBand) {
 TEST(Picture, NoClearRunIsSaidWithTheBestThereIs) {
     const Survey survey = Drawn("80,60,40,30,20,17,15,12,10", 100.0, 0.0, 400.0);
     ASSERT_FALSE(survey.suggestions.Reached());
-    const XmlNode svg = Parse(SurveySvg(survey, false));
+    const XmlNode svg = Parse(SurveySvg(survey, Units{false}));
     EXPECT_TRUE(svg.Find("rect", "suggest").empty());
     EXPECT_TRUE(AnyNoteHas(svg, "No run from 0.0 ft to 400.0 ft is clear on every band. The "
                                 "best there is: "));
@@ -186,7 +303,7 @@ TEST(Picture, NoClearRunIsSaidWithTheBestThereIs) {
 
 TEST(Picture, LongRangesAreDrawnPerPixelAndSaySo) {
     const Survey survey = Drawn("160:1.9,80:3.75,40:7.15,20:14.175,10:28.5", 100.0, 0.0, 20000.0);
-    const std::string text = SurveySvg(survey, true);
+    const std::string text = SurveySvg(survey, Units{true});
     EXPECT_LT(text.size(), 1000000u);
     const XmlNode svg = Parse(text);
     EXPECT_TRUE(AnyNoteHas(svg, "each pixel (8.35 m) shows the worst of the runs it spans"));

@@ -306,7 +306,8 @@ TEST_F(ExtendedAgainstHardware, ConversionsToFloatAndDouble) {
             a = Extended80{(std::uint64_t{1} << 63) |
                                (operands.Bits64() & ~((std::uint64_t{1} << 41) - 1)) |
                                tails[operands.Pick(std::size(tails))],
-                           static_cast<std::uint16_t>(biased | (operands.Pick(2) << 15))};
+                           static_cast<std::uint16_t>(static_cast<std::uint64_t>(biased) |
+                                                      (operands.Pick(2) << 15))};
         }
         const SoftExtended x = SoftExtended::FromBits(a);
         const long double h = Hard::FromBits(a);

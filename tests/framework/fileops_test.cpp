@@ -79,7 +79,7 @@ TEST_P(FileMessageId, EachErrnoFindsItsRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileMessageId, ::testing::ValuesIn(kErrnoCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // --- Real failures ---------------------------------------------------------------------
 
@@ -264,7 +264,7 @@ TEST_P(OpenFailure, ShowsTheMessageOfItsRowAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OpenFailure, ::testing::ValuesIn(kOpenFailures),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 class SaveFailure : public FileFailureTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -290,7 +290,7 @@ TEST_P(SaveFailure, ShowsTheMessageOfItsRowAndLeavesWhatIsThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveFailure, ::testing::ValuesIn(kSaveFailures),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A program file that is running cannot be emptied: the sharing row of Save.
 TEST(SaveFailureRunning, RunningProgramIsASharingViolation) {
@@ -508,7 +508,7 @@ TEST_P(SaveWhileDataArrives, EmptiesOnlyWhatTheUserAgreedTo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveWhileDataArrives, ::testing::ValuesIn(kArriving),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ReplaceAgreement, IsHandedOverOnceForItsOwnPath) {
     ScratchDir dir;
@@ -568,7 +568,7 @@ TEST_P(FileStateTest, TellsWhatSaveMayDoWithoutADialog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileStateTest, ::testing::ValuesIn(kStates),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // --- Paths, titles, messages, the recent-file list -------------------------------------
 
@@ -680,7 +680,7 @@ TEST_P(RecentFileList, MovesByTheRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecentFileList, ::testing::ValuesIn(kRecent),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SaveAsInitialName, FirstEightCharactersCutAtTheFirstStopCharacter) {
     struct {

@@ -65,7 +65,7 @@ TEST_P(IniGet, ReadsByTheClassicRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniGet, ::testing::ValuesIn(kGetCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(IniGet, LineEndingsByteOrderMarkAndNulBytes) {
     const CIniDocument crlf("\xEF\xBB\xBF[Settings]\r\nPreviewPages=7\r\nTrail=x \r\n");
@@ -127,7 +127,7 @@ TEST_P(IniSet, EditsOnlyWhatItMust) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniSet, ::testing::ValuesIn(kSetCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(IniSet, EveryOtherKeyOfAnEditedFileReadsAsBefore) {
     CIniDocument document(kEdited);
@@ -180,7 +180,7 @@ TEST_P(IniUnstorable, IsRefusedAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniUnstorable, ::testing::ValuesIn(kUnstorable),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(IniStorable, EveryValueReadIsStorableAgain) {
     // A carriage return inside a value, text after a NUL, blanks: what comes back can always

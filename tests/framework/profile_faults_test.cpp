@@ -168,7 +168,7 @@ TEST_P(ProfileDamaged, ReadsDefaultsAndLosesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileDamaged, ::testing::ValuesIn(kDamaged),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Permissions: run as an unprivileged user, since root passes every permission check.
 class ProfilePermissions : public ::testing::Test {
@@ -367,7 +367,7 @@ TEST_P(ProfileInjected, FailedStepLeavesTheOldFileWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileInjected, ::testing::ValuesIn(kInjected),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A copy of the program killed in the middle of its write: the file is the old one or the
 // new one, never a mix, and the next write clears what the dead one left.
@@ -419,7 +419,7 @@ TEST_P(ProfileCrash, LeavesOldOrNewNeverAMix) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileCrash, ::testing::ValuesIn(kCrashes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A copy killed in the middle of its write to a settings file that is a symbolic link: its
 // temporary file lies beside the link's target, and the next write clears it there.

@@ -81,7 +81,7 @@ TEST_P(ProfilePath, FollowsTheBaseDirectoryRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfilePath, ::testing::ValuesIn(kPathCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ProfilePathFallback, WithoutHomeUsesTheAccountsHomeFolder) {
     EnvGuard xdg("XDG_CONFIG_HOME", nullptr);
@@ -255,7 +255,7 @@ TEST_P(ProfileValuePrefix, CutsWithinTheLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileValuePrefix, ::testing::ValuesIn(kPrefixCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ProfileWriteTest, LoadedDocumentAnswersEveryKey) {
     ASSERT_TRUE(WriteFile(m_path, "[Recent File List]\nFile1=/a\nFile3=/c\n[Settings]\n"

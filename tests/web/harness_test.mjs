@@ -32,6 +32,11 @@ function bothAgree(rows, options = []) {
 
 const lineWords = { 0: "ladder", 1: "twinlead", "-1": "-1" };
 
+// The page's calculator request.
+function calculation(frequency, length, unit = "ft", line = "ladder", vf = "") {
+    return { frequency, length, unit, line, vf };
+}
+
 test("worked examples: the harness writes what pelk-cli writes, and both give the table's line", () => {
     const examples = workedExamples();
     const rows = examples.map((e) => `${e.frequency}\t${e.length}\t${lineWords[e.line]}\n`).join("");
@@ -106,7 +111,7 @@ test("the calculator request gives the result line of the worked examples", () =
     const ask = loadModule();
     for (const e of workedExamples()) {
         if (e.line === -1) continue; // the page always has a line chosen
-        const answer = ask("pelk_calculate", [e.frequency, e.length, "ft", e.line === 0 ? "ladder" : "twinlead", ""]);
+        const answer = ask("pelk_calculate", calculation(e.frequency, e.length, "ft", e.line === 0 ? "ladder" : "twinlead", ""));
         assert.equal(answer.verdict, "ok", e.name);
         assert.equal(answer.line, e.resultLine, e.name);
         assert.equal(answer.imax.join("  "), e.resultLine, e.name);
@@ -121,8 +126,8 @@ test("a velocity factor whose line constant is 886 gives the ladder line's figur
     for (let i = 0; i < 500; ++i) {
         const frequency = (r() * 60).toFixed(4);
         const length = (r() * 700).toFixed(2);
-        const ladder = ask("pelk_calculate", [frequency, length, "ft", "ladder", ""]);
-        const own = ask("pelk_calculate", [frequency, length, "ft", "vf", vf]);
+        const ladder = ask("pelk_calculate", calculation(frequency, length, "ft", "ladder", ""));
+        const own = ask("pelk_calculate", calculation(frequency, length, "ft", "vf", vf));
         assert.equal(own.constant, "886");
         assert.deepEqual(own, ladder, `${frequency} MHz, ${length} ft`);
     }
@@ -130,15 +135,15 @@ test("a velocity factor whose line constant is 886 gives the ladder line's figur
 
 test("voltage maxima lie a quarter line wavelength beyond each current maximum", () => {
     const ask = loadModule();
-    const answer = ask("pelk_calculate", ["7.15", "135", "ft", "ladder", ""]);
+    const answer = ask("pelk_calculate", calculation("7.15", "135", "ft", "ladder", ""));
     assert.deepEqual(answer.vmax, ["61.2", "123.1", "185.1", "247.0", "309.0", "370.9", "432.9"]);
     assert.equal(answer.wavelength, "123.9");
 });
 
 test("metres in, metres out: the length is converted as pelk-cli --metres converts it", () => {
     const ask = loadModule();
-    const feet = ask("pelk_calculate", ["7.15", "135", "ft", "ladder", ""]);
-    const metres = ask("pelk_calculate", ["7.15", "41.148", "m", "ladder", ""]);
+    const feet = ask("pelk_calculate", calculation("7.15", "135", "ft", "ladder", ""));
+    const metres = ask("pelk_calculate", calculation("7.15", "41.148", "m", "ladder", ""));
     assert.equal(metres.feet, "135");
     assert.equal(metres.line, feet.line);
     assert.deepEqual(metres.imax.slice(0, 3), ["9.20", "28.08", "46.97"]);
@@ -156,7 +161,7 @@ test("requests without a result get their own message", () => {
         [["7.15", "135", "ft", "vf", "x"], "bad_vf"],
     ];
     for (const [fields, verdict] of cases) {
-        const answer = ask("pelk_calculate", fields);
+        const answer = ask("pelk_calculate", calculation(...fields));
         assert.equal(answer.verdict, verdict, fields.join("|"));
         assert.ok(answer.message.length > 0);
     }
@@ -166,7 +171,8 @@ test("requests without a result get their own message", () => {
 // model is the rule).
 function bandMapCase({ run, dipole, metres = false, line = "ladder", vf = "", tolerance = "", margin = "1/16",
     region = "2", bands, from, to }) {
-    const fields = [run, dipole, metres ? "m" : "ft", line, vf, tolerance, margin, region, bands, from, to];
+    const fields = { run, length: dipole, unit: metres ? "m" : "ft", line, vf, tolerance: tolerance || null, margin,
+        region, bands, from, to };
     const args = ["--model", "rule", "--feedline", run, dipole, "--region", region, "--bands", bands, "--margin", margin,
         "--range", `${from}:${to}`, "--suggest", "--format", "json"];
     if (line === "vf") args.push("--vf", vf);
@@ -196,17 +202,25 @@ test("the README's doublet: the page's band map is pelk-cli's, segments and a to
         assert.deepEqual(answer.report, cliBandMap(args), args.join(" "));
         assert.match(answer.svg, /^<svg /);
     }
+    const good = { run: "100", dipole: "135", bands: "40", from: "0", to: "400" };
     const refused = [
-        [["-1", "135", "ft", "ladder", "", "", "1/16", "2", "40", "0", "400"], "bad_run"],
-        [["100", "135", "ft", "ladder", "", "", "1/4", "2", "40", "0", "400"], "bad_margin"],
-        [["100", "135", "ft", "ladder", "", "", "1/16", "2", "", "0", "400"], "bad_bands"],
-        [["100", "135", "ft", "ladder", "", "", "1/16", "2", "40:8-9", "0", "400"], "bad_bands"],
-        [["100", "135", "ft", "ladder", "", "", "1/16", "4", "40", "0", "400"], "bad_region"],
-        [["100", "135", "ft", "ladder", "", "50%", "1/16", "2", "40", "0", "400"], "bad_tolerance"],
-        [["100", "135", "ft", "vf", "0.2", "", "1/16", "2", "40", "0", "400"], "bad_vf"],
-        [["100", "135", "ft", "ladder", "", "", "1/16", "2", "40", "400", "0"], "bad_range"],
+        [{ run: "-1" }, "bad_run"],
+        [{ margin: "1/4" }, "bad_margin"],
+        [{ bands: "" }, "bad_bands"],
+        [{ bands: "40:8-9" }, "bad_bands"],
+        [{ region: "4" }, "bad_region"],
+        [{ tolerance: "50%" }, "bad_tolerance"],
+        [{ line: "vf", vf: "0.2" }, "bad_vf"],
+        [{ from: "400", to: "0" }, "bad_range"],
     ];
-    for (const [fields, verdict] of refused) assert.equal(ask("pelk_bandmap", fields).verdict, verdict, fields.join("|"));
+    for (const [change, verdict] of refused) {
+        const { fields } = bandMapCase({ ...good, ...change });
+        assert.equal(ask("pelk_bandmap", fields).verdict, verdict, JSON.stringify(change));
+    }
+    // Not one JSON object of texts: refused as a request, whatever it holds.
+    for (const request of [[], { run: 100 }, { run: ["100"] }, "100"]) {
+        assert.equal(ask("pelk_bandmap", request).verdict, "bad_request", JSON.stringify(request));
+    }
 });
 
 test("random band maps: the page's report is pelk-cli --feedline's, word for word", () => {
@@ -217,8 +231,8 @@ test("random band maps: the page's report is pelk-cli --feedline's, word for wor
     for (let i = 0; i < 120; ++i) {
         const metres = r() < 0.3;
         const region = pick(["1", "2", "3"]);
-        const allocations = ask("pelk_bands", [region]).bands;
-        const bands = allocations.filter((b) => b.on_request === "no" && r() < 0.35).map((b) => {
+        const allocations = ask("pelk_bands", { region }).bands;
+        const bands = allocations.filter((b) => !b.on_request && r() < 0.35).map((b) => {
             const from = Number(b.from_mhz);
             const to = Number(b.to_mhz);
             const kind = r();

@@ -6,25 +6,29 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
-import { mkdirSync, readdirSync } from "node:fs";
+import { existsSync } from "node:fs";
 import path from "node:path";
 import { root, loadModule, random } from "./support.mjs";
 
-const out = path.join(root, "build", "web-test");
+// The "web-native" preset: the same CMake libraries as the module's, for the host, under the
+// address and undefined-behaviour sanitizers.
+const nativeProgram = path.join(root, "build", "web-test", "tests", "web", "page_native");
+
+function cmake(...args) {
+    try {
+        execFileSync("cmake", args, { cwd: root, stdio: "pipe" });
+    } catch (error) {
+        throw new Error(`cmake ${args.join(" ")} failed:\n${error.stdout}${error.stderr}`);
+    }
+}
 
 function build() {
-    mkdirSync(out, { recursive: true });
-    const calc = readdirSync(path.join(root, "calc")).filter((f) => f.endsWith(".cpp")).map((f) => `calc/${f}`);
-    const bandmap = readdirSync(path.join(root, "bandmap")).filter((f) => f.endsWith(".cpp")).map((f) => `bandmap/${f}`);
-    const report = readdirSync(path.join(root, "report")).filter((f) => f.endsWith(".cpp")).map((f) => `report/${f}`);
-    // The antenna room's physics without its runner, as the page's module has it.
-    const antenna = readdirSync(path.join(root, "antenna")).filter((f) => f.endsWith(".cpp") && f !== "runner.cpp")
-        .map((f) => `antenna/${f}`);
-    const sources = [...calc, ...antenna, ...bandmap, ...report, "web/wasm/page.cpp", "tests/web/page_native.cpp"];
-    execFileSync("g++", ["-std=c++20", "-O1", "-g", "-Wall", "-Wextra", "-Wpedantic", "-Werror",
-        "-ffp-contract=off", "-fno-fast-math", "-fsanitize=address,undefined", "-fno-sanitize-recover=undefined",
-        "-I", ".", ...sources, "-o", path.join(out, "page_native")], { cwd: root });
+    if (!existsSync(path.join(root, "build", "web-test", "CMakeCache.txt"))) cmake("--preset", "web-native");
+    cmake("--build", "--preset", "web-native", "-j", process.env.PELK_JOBS ?? "6", "--target", "page_native");
 }
+
+// A request as the module reads it: an object as the page sends it, a string as it stands.
+const text = (request) => (typeof request === "string" ? request : JSON.stringify(request));
 
 function requests(count, seed) {
     const r = random(seed);
@@ -42,15 +46,27 @@ function requests(count, seed) {
         const unit = pick(["ft", "m", "", "yd"]);
         const line = pick(["ladder", "twinlead", "vf", ""]);
         const vf = pick(["0.9", "0.66", number()]);
-        if (r() < 0.6) {
-            lines.push(["calculate", number(), number(), unit, line, vf]);
-        } else {
+        const kind = r();
+        if (kind < 0.55) {
+            lines.push(["calculate", { frequency: number(), length: number(), unit, line, vf }]);
+        } else if (kind < 0.95) {
             const chosen = bands.filter(() => r() < 0.3).join(",");
             const from = (r() * 300).toFixed(1);
             const to = r() < 0.9 ? (Number(from) + r() * 400).toFixed(1) : number();
-            lines.push(["bandmap", (r() * 400).toFixed(1), r() < 0.9 ? (20 + r() * 300).toFixed(1) : number(),
-                unit, line, vf, pick(["", "3%", "0.02", number()]), pick(["1/16", "1/32", "0.1", number()]),
-                pick(["1", "2", "3", "2", "0"]), chosen, from, to]);
+            lines.push(["bandmap", {
+                run: (r() * 400).toFixed(1), length: r() < 0.9 ? (20 + r() * 300).toFixed(1) : number(),
+                unit, line, vf, tolerance: pick([null, "3%", "0.02", number()]),
+                margin: pick(["1/16", "1/32", "0.1", number()]), region: pick(["1", "2", "3", "2", "0"]),
+                bands: chosen, from, to,
+            }]);
+        } else {
+            // Requests the page never sends: not one object of texts, or odd texts in one.
+            lines.push([pick(["calculate", "bandmap", "bands"]), pick([
+                "{", "[]", "null", '{"run": 1}', '{"region": "2"} x', '{"region": "2", "region": "3"}',
+                '{"region": "\\ud800"}', '{"region": "\\u0032"}', '{"region":"2"}', "",
+                { region: pick(["1", "2", "3", "4", "", null]) },
+                { frequency: "7.15\u0000", length: "135\n", line: "vf", vf: "\ud83d\ude00" },
+            ])]);
         }
     }
     return lines;
@@ -60,15 +76,15 @@ test("random requests: the host build under the sanitizers answers as the module
     build();
     const ask = loadModule();
     const lines = requests(1200, 5);
-    const native = spawnSync(path.join(out, "page_native"), {
-        input: lines.map((l) => l.join("\t")).join("\n") + "\n",
+    const native = spawnSync(nativeProgram, {
+        input: lines.map(([operation, request]) => `${operation}\t${text(request)}`).join("\n") + "\n",
         maxBuffer: 1 << 28,
         env: { ...process.env, ASAN_OPTIONS: "detect_leaks=1:abort_on_error=1", UBSAN_OPTIONS: "halt_on_error=1" },
     });
     assert.equal(native.status, 0, native.stderr.toString());
     const answers = native.stdout.toString().split("\0");
-    lines.forEach((l, i) => {
-        const operation = `pelk_${l[0]}`;
-        assert.deepEqual(ask(operation, l.slice(1)), JSON.parse(answers[i]), l.join(" | "));
+    lines.forEach(([operation, request], i) => {
+        assert.deepEqual(ask(`pelk_${operation}`, request, text), JSON.parse(answers[i]),
+            `${operation} ${text(request)}`);
     });
 });

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page's requests (web/wasm/page.h) answered by the same code built for the host, with
-// the sanitizers in the test: one request a line on standard input, "calculate<TAB>fields"
-// or "bandmap<TAB>fields", each answer followed by a NUL byte on standard output (an answer
-// may hold line feeds). The web tests hold these
+// the sanitizers in the test: one request a line on standard input, "calculate<TAB>JSON",
+// "bandmap<TAB>JSON" or "bands<TAB>JSON", each answer followed by a NUL byte on standard
+// output (an answer may hold line feeds). The web tests hold these
 // answers equal to the module's.
 
 #include "web/wasm/page.h"
@@ -23,6 +23,8 @@ int main() {
             std::cout << pelk::web::Calculate(fields) << '\0';
         } else if (operation == "bandmap") {
             std::cout << pelk::web::BandMap(fields) << '\0';
+        } else if (operation == "bands") {
+            std::cout << pelk::web::Bands(fields) << '\0';
         } else {
             std::cerr << "page_native: unknown request " << operation << '\n';
             return 2;

@@ -293,6 +293,26 @@ test("the band map follows its controls: bands, segments, region, margin, tolera
     await page.close();
 });
 
+test("the README's CW ends at a margin of 1/32: the page lists the runs pelk-cli suggests", async () => {
+    const page = await openPage();
+    await page.click("#bands-doublet"); // the README's bands, 80 m to 10 m
+    const segments = { 80: "3.5-3.6", 40: "7.0-7.1", 20: "14.0-14.1", 15: "21.0-21.1", 10: "28.0-28.3" };
+    for (const [band, segment] of Object.entries(segments)) await typeInto(page, `#segment-${band}`, segment);
+    await page.select("#margin", "1/32");
+    const args = ["--feedline", "100", "135", "--range", "0:400", "--margin", "1/32", "--suggest", "--format", "json",
+        "--bands", "80:3.5-3.6,60,40:7.0-7.1,30,20:14.0-14.1,17,15:21.0-21.1,12,10:28.0-28.3"];
+    const cli = JSON.parse(spawnSync(pelkCli, args).stdout.toString());
+    assert.equal(cli.suggest.reached, true);
+    assert.equal(cli.suggest.intervals.length, 7);
+    assert.equal(await text(page, "#map-caption"), "A run of 100.0 ft clears every chosen band by the margin.");
+    assert.equal(await text(page, "#runs-summary"), "7 from 0.0 to 400.0 ft, nearest first.");
+    const runs = await page.$$eval("#runs li", (items) => items.map((li) => li.textContent));
+    assert.equal(runs.length, 7);
+    assert.equal(runs[0], "98.64 to 100.23 ft, around (width 1.59 ft, change +0.00 ft; best 99.91 ft, clearing by 0.0414 wl)");
+    assert.deepEqual(page.errors, []);
+    await page.close();
+});
+
 async function audit(page) {
     await page.evaluate(axeSource);
     return page.evaluate(async () => {

@@ -30,7 +30,8 @@ export function workedExamples() {
     return rows;
 }
 
-// The page's module in node, with the same request and answer as the page uses.
+// The page's module in node, with the same request and answer as the page uses: ask(operation,
+// request object) gives the answer object.
 export function loadModule() {
     const wasm = path.join(webDir, "pelk.wasm");
     if (!existsSync(wasm)) throw new Error(`${wasm} is missing: run scripts/web.sh --build`);
@@ -51,8 +52,9 @@ export function loadModule() {
     pelk._initialize();
     const encoder = new TextEncoder();
     const decoder = new TextDecoder();
-    return (operation, fields) => {
-        const request = encoder.encode(fields.join("\t"));
+    // `write` turns the request into its text: JSON.stringify, as the page does, by default.
+    return (operation, fields, write = JSON.stringify) => {
+        const request = encoder.encode(write(fields));
         const at = pelk.pelk_input(request.length);
         new Uint8Array(pelk.memory.buffer, at, request.length).set(request);
         const size = pelk[operation](request.length);

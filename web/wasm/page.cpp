@@ -5,6 +5,8 @@
 
 #include "web/wasm/page.h"
 
+#include "web/wasm/request.h"
+
 #include "bandmap/bandmap.h"
 #include "bandmap/bandplan.h"
 #include "bandmap/input.h"
@@ -27,21 +29,6 @@ namespace {
 
 // Members separated by a bare comma: the answer is read by a program, not by people.
 constexpr report::JsonObject::Layout kAnswer{"{", ",", "}"};
-
-std::vector<std::string_view> Fields(std::string_view request, std::size_t count) {
-    std::vector<std::string_view> fields;
-    while (fields.size() + 1 < count) {
-        const std::size_t tab = request.find('\t');
-        if (tab == std::string_view::npos) {
-            break;
-        }
-        fields.push_back(request.substr(0, tab));
-        request.remove_prefix(tab + 1);
-    }
-    fields.push_back(request);
-    fields.resize(count);
-    return fields;
-}
 
 void List(report::JsonObject& object, std::string_view name,
           const std::vector<std::string>& items) {
@@ -100,11 +87,18 @@ Refused RefusedField(bandmap::InputField field) {
 
 } // namespace
 
-std::string Calculate(std::string_view request) {
-    const std::vector<std::string_view> field = Fields(request, 5);
-    const bandmap::Units units{field[2] == "m"};
-    const calc::LineType lineType = field[3] == "twinlead" ? calc::kTwinlead : calc::kLadderLine;
-    const bool ownLine = field[3] == "vf";
+std::string Calculate(std::string_view json) {
+    Request request;
+    std::string error;
+    if (!request.Read(json, error)) {
+        return Refusal("bad_request", error);
+    }
+    const std::string_view frequencyText = request.Text("frequency");
+    const std::string_view lengthText = request.Text("length");
+    const std::string_view line = request.Text("line");
+    const bandmap::Units units{request.Text("unit") == "m"};
+    const calc::LineType lineType = line == "twinlead" ? calc::kTwinlead : calc::kLadderLine;
+    const bool ownLine = line == "vf";
     float lineConstant =
         lineType == calc::kLadderLine ? calc::kLadderLineConstant : calc::kTwinleadConstant;
     if (ownLine) {
@@ -112,7 +106,7 @@ std::string Calculate(std::string_view request) {
         // 32-bit value the calculation holds its own two in.
         double factor = 0.0;
         std::string reason;
-        if (!bandmap::ParseVelocityFactor(field[4], factor, reason)) {
+        if (!bandmap::ParseVelocityFactor(request.Text("vf"), factor, reason)) {
             return Refusal("bad_vf", "Velocity factor: " + reason);
         }
         lineConstant = static_cast<float>(factor * bandmap::kFreeSpaceConstant);
@@ -121,13 +115,13 @@ std::string Calculate(std::string_view request) {
     // The length in feet as the calculation takes it, converted from metres as the band map
     // converts it; then the calculation from the typed texts, as pelk-cli runs it.
     float typedLength = 0.0f;
-    const bool lengthAccepted = calc::ParseLength(field[1], typedLength);
+    const bool lengthAccepted = calc::ParseLength(lengthText, typedLength);
     const float feet = units.metres ? bandmap::FeetFromMetres(typedLength) : typedLength;
     const std::string feetText =
-        lengthAccepted ? report::ShortestText(feet) : std::string(field[1]);
-    const report::Typed typed = ownLine
-                                    ? report::ComputeTypedOnLine(field[0], feetText, lineConstant)
-                                    : report::ComputeTyped(field[0], feetText, lineType);
+        lengthAccepted ? report::ShortestText(feet) : std::string(lengthText);
+    const report::Typed typed =
+        ownLine ? report::ComputeTypedOnLine(frequencyText, feetText, lineConstant)
+                : report::ComputeTyped(frequencyText, feetText, lineType);
     if (!typed.scanned) {
         return Refusal("bad_frequency", "The frequency is not a number. Type it in MHz, as 7.15.");
     }
@@ -157,7 +151,7 @@ std::string Calculate(std::string_view request) {
     report::JsonObject answer(out, kAnswer);
     answer.String("verdict", "ok");
     answer.String("frequency", report::ShortestText(typed.frequency));
-    answer.String("dropped", report::DroppedNote(field[0], typed));
+    answer.String("dropped", report::DroppedNote(frequencyText, typed));
     answer.String("length", report::ShortestText(typedLength));
     answer.String("feet", report::ShortestText(feet));
     answer.String("unit", units.Symbol());
@@ -180,28 +174,33 @@ std::string Calculate(std::string_view request) {
     return out;
 }
 
-std::string BandMap(std::string_view request) {
-    const std::vector<std::string_view> field = Fields(request, 11);
-    // The band map's input as pelk-cli --feedline reads it, from the page's fields: the
-    // tolerance's "none" is no tolerance given; a band list with no band chosen is the
-    // page's own refusal, since pelk-cli without --bands maps its default bands.
+std::string BandMap(std::string_view json) {
+    Request request;
+    std::string error;
+    if (!request.Read(json, error)) {
+        return Refusal("bad_request", error);
+    }
+    // The band map's input as pelk-cli --feedline reads it, from the page's fields; a
+    // tolerance of null is none given. A band list with no band chosen is the page's own
+    // refusal, since pelk-cli without --bands maps its default bands.
+    const std::string_view line = request.Text("line");
     bandmap::InputTexts texts;
-    texts.run = field[0];
-    texts.length = field[1];
-    texts.units = bandmap::Units{field[2] == "m"};
-    texts.line = &bandmap::PresetOf(field[3] == "twinlead" ? calc::kTwinlead : calc::kLadderLine);
-    if (field[3] == "vf") {
-        texts.velocityFactor = field[4];
+    texts.run = request.Text("run");
+    texts.length = request.Text("length");
+    texts.units = bandmap::Units{request.Text("unit") == "m"};
+    texts.line = &bandmap::PresetOf(line == "twinlead" ? calc::kTwinlead : calc::kLadderLine);
+    if (line == "vf") {
+        texts.velocityFactor = request.Text("vf");
     }
-    if (!field[5].empty()) {
-        texts.tolerance = field[5];
+    texts.tolerance = request.Get("tolerance");
+    texts.margin = request.Text("margin");
+    texts.region = request.Text("region");
+    const std::string_view bands = request.Text("bands");
+    if (!bands.empty()) {
+        texts.bands = bands;
     }
-    texts.margin = field[6];
-    texts.region = field[7];
-    if (!field[8].empty()) {
-        texts.bands = field[8];
-    }
-    const std::string range = std::string(field[9]) + ":" + std::string(field[10]);
+    const std::string range =
+        std::string(request.Text("from")) + ":" + std::string(request.Text("to"));
     texts.range = range;
 
     bandmap::SurveyInput input;
@@ -213,7 +212,7 @@ std::string BandMap(std::string_view request) {
         const Refused refused = RefusedField(refusal.field);
         return Refusal(refused.verdict, std::string(refused.label) + ": " + refusal.reason);
     }
-    if (field[8].empty()) {
+    if (bands.empty()) {
         return Refusal("bad_bands", "Choose at least one band.");
     }
     input.suggest = true;
@@ -236,14 +235,20 @@ std::string BandMap(std::string_view request) {
     report::JsonObject answer(out, kAnswer);
     answer.String("verdict", "ok");
     answer.Raw("report", report::WriteBandMap(survey, texts.units, report::OutputFormat::Json));
-    answer.String("svg", bandmap::SurveySvg(survey, texts.units.metres));
+    answer.Raw("shown", report::WriteBandMapShown(survey, texts.units));
+    answer.String("svg", bandmap::SurveySvg(survey, texts.units));
     answer.Close();
     return out;
 }
 
-std::string Bands(std::string_view region) {
+std::string Bands(std::string_view json) {
+    Request request;
+    std::string error;
+    if (!request.Read(json, error)) {
+        return Refusal("bad_request", error);
+    }
     bandmap::Region chosen = bandmap::kDefaultRegion;
-    if (!bandmap::ParseRegion(region, chosen)) {
+    if (!bandmap::ParseRegion(request.Text("region"), chosen)) {
         return Refusal("bad_region", "The region is 1, 2 or 3.");
     }
     std::string out;
@@ -255,9 +260,9 @@ std::string Bands(std::string_view region) {
         list += list.back() == '[' ? "" : ",";
         report::JsonObject(list, kAnswer)
             .String("name", band.name)
-            .String("from_mhz", report::ShortestText(band.range.fromMhz))
-            .String("to_mhz", report::ShortestText(band.range.toMhz))
-            .String("on_request", band.onRequest ? "yes" : "no")
+            .Number("from_mhz", band.range.fromMhz)
+            .Number("to_mhz", band.range.toMhz)
+            .Bool("on_request", band.onRequest)
             .Close();
     }
     list += ']';

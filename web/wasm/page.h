@@ -1,28 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the page asks of the calculation, as texts in and one JSON object out.
+// What the page asks of the calculation: each request one JSON object of named texts, as
+// the user typed them (null: not given), each answer one JSON object with real JSON types.
+// Figures whose printed decimals are part of them travel as the texts pelk-cli prints, in
+// fields of their own, never as JSON numbers a reader would reprint.
 //
-// Calculate: "FREQUENCY\tLENGTH\tUNIT\tLINE\tVF", where UNIT is "ft" or "m" (the length is
-// typed in it and the positions are shown in it) and LINE is "ladder", "twinlead" or "vf"
-// (a line of the velocity factor VF, read as the band map reads it). The answer:
-//   {"verdict":"ok","frequency":"7.15","length":"135","feet":"135","unit":"ft",
+// Calculate: {"frequency": "7.15", "length": "135", "unit": "ft" | "m", "line": "ladder" |
+// "twinlead" | "vf", "vf": "0.91"} (the length typed in UNIT, the positions shown in it; with
+// "vf" a line of that velocity factor, read as the band map reads it). The answer, every
+// figure a text to show:
+//   {"verdict":"ok","frequency":"7.15","dropped":"","length":"135","feet":"135","unit":"ft",
 //    "constant":"886","wavelength":"123.9","line":"30.2  92.1 ...",
 //    "imax":["30.2",...eight],"vmax":["61.2",...seven]}
-// or {"verdict":"bad_length"|"bad_frequency"|"no_frequency"|"out_of_range"|"bad_vf",
-//     "message":"..."}. "line" is the result line exactly as pelk-cli prints it (in feet);
-// "imax" and "vmax" are in UNIT, feet to a tenth, metres to a hundredth.
+// or {"verdict":"bad_length"|"bad_frequency"|"no_frequency"|"out_of_range"|"bad_vf"|
+//     "bad_request","message":"..."}. "line" is the result line exactly as pelk-cli prints it
+// (in feet); "imax" and "vmax" are in UNIT, feet to a tenth, metres to a hundredth.
 //
-// BandMap: "RUN\tDIPOLE\tUNIT\tLINE\tVF\tTOLERANCE\tMARGIN\tREGION\tBANDS\tFROM\tTO": LINE
-// and VF as for Calculate, TOLERANCE on the line's constant ("3%", "" for none), MARGIN a
-// fraction of the line wavelength ("1/16"), REGION "1", "2" or "3", BANDS a band list as
-// pelk-cli --bands takes it with --feedline ("80,40:7.0-7.1,20:14.03"), FROM and TO the
-// runs searched and drawn. The answer:
+// BandMap: {"run", "length", "unit", "line", "vf" as for Calculate, "tolerance": "3%" or null
+// for none, "margin": "1/16", "region": "1" | "2" | "3", "bands": a band list as pelk-cli
+// --bands takes it with --feedline ("80,40:7.0-7.1,20:14.03"), "from", "to": the runs
+// searched and drawn}. The answer:
 //   {"verdict":"ok","report":{...pelk-cli --feedline --suggest --format json...},
+//    "shown":{...the same with every figure as the text pelk-cli prints...},
 //    "svg":"<svg ...>"} or {"verdict":"bad_run"|...,"message":"..."}.
 //
-// Bands: "REGION" gives the region's allocations:
-//   {"verdict":"ok","bands":[{"name":"160","from_mhz":"1.8","to_mhz":"2",
-//    "on_request":"no"},...]}
+// Bands: {"region": "2"} gives the region's allocations:
+//   {"verdict":"ok","bands":[{"name":"160","from_mhz":1.8,"to_mhz":2,
+//    "on_request":false},...]}
 
 #include <string>
 #include <string_view>
@@ -31,6 +35,6 @@ namespace pelk::web {
 
 std::string Calculate(std::string_view request);
 std::string BandMap(std::string_view request);
-std::string Bands(std::string_view region);
+std::string Bands(std::string_view request);
 
 } // namespace pelk::web

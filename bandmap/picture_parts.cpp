@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The parts of the band map's picture that need nothing but the view: the strips, the length
+// axis and the legend.
+#include "bandmap/picture_parts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace pelk::bandmap::picture {
+namespace {
+
+const char* FillOf(StripClass kind) {
+    switch (kind) {
+    case StripClass::Near:
+        return kNearFill;
+    case StripClass::AtMaximum:
+        return kAtFill;
+    case StripClass::Clear:
+        break;
+    }
+    return kClearFill;
+}
+
+const char* OpacityOf(StripClass kind) {
+    return kind == StripClass::Clear ? "0.22" : kind == StripClass::Near ? "0.55" : "0.9";
+}
+
+const char* ClassName(StripClass kind) {
+    return kind == StripClass::Clear ? "clear" : kind == StripClass::Near ? "near" : "at-max";
+}
+
+void Strip(Svg& svg, const std::vector<Stretch>& stretches, const View& view, double y,
+           double height) {
+    for (const Stretch& s : stretches) {
+        const double x0 = view.X(s.from);
+        const double x1 = view.X(s.to);
+        // A maximum met at a single run still shows, as a line.
+        const double width = std::max(x1 - x0, s.kind == StripClass::AtMaximum ? 1.5 : 0.0);
+        if (width <= 0.0) {
+            continue;
+        }
+        svg.Empty("rect",
+                  {"class", ClassName(s.kind), "x", SvgNumber(std::min(x0, x1 - width / 2)), "y",
+                   SvgNumber(y), "width", SvgNumber(width), "height", SvgNumber(height), "fill",
+                   FillOf(s.kind), "fill-opacity", OpacityOf(s.kind)});
+    }
+}
+
+double TickStep(double span) {
+    const double raw = span / 8.0;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double factor : {1.0, 2.0, 5.0, 10.0}) {
+        if (factor * power >= raw) {
+            return factor * power;
+        }
+    }
+    return 10.0 * power;
+}
+
+} // namespace
+
+std::string View::Ends(const Survey& survey, const RunInterval& interval) const {
+    for (int d = EndDecimals(); d <= EndDecimals() + 3; ++d) {
+        if (const auto shown = ShowInterval(survey, interval, units, d)) {
+            return Fixed(shown->from, d) + "-" + Fixed(shown->to, d);
+        }
+    }
+    const int d = EndDecimals() + 3;
+    const ShownEnds ends = ShowEnds(interval, units.metres, d);
+    return Fixed(ends.from, d) + "-" + Fixed(ends.to, d);
+}
+
+std::string View::Length(double feet) const {
+    return Fixed(units.Show(feet), units.Decimals()) + " " + std::string(units.Symbol());
+}
+
+bool ProfileStrip(Svg& svg, const Profile& profile, double margin, const ClearanceAt& exact,
+                  const View& view, double y, double height) {
+    std::vector<Stretch> stretches = Stretches(profile, margin, exact);
+    const bool coarse = stretches.size() > kMostStretches;
+    if (coarse) {
+        stretches = PerPixel(profile, margin, view.from, view.to, static_cast<int>(kRight - kLeft));
+    }
+    Strip(svg, stretches, view, y, height);
+    return coarse;
+}
+
+void Axis(Svg& svg, const View& view, double y) {
+    svg.Open("g", {"class", "axis", "font-size", "12"});
+    svg.Empty("line", {"x1", SvgNumber(kLeft), "y1", SvgNumber(y), "x2", SvgNumber(kRight), "y2",
+                       SvgNumber(y), "stroke", "black", "stroke-width", "1"});
+    const double from = view.units.Show(view.from);
+    const double to = view.units.Show(view.to);
+    const double step = TickStep(to - from);
+    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
+    // Metres typed come back through 32-bit feet: 60 m may show as 59.9999996.
+    const auto first = static_cast<std::int64_t>(std::ceil(from / step - 1e-6));
+    const auto last = static_cast<std::int64_t>(std::floor(to / step + 1e-6));
+    for (std::int64_t k = first; k <= last; ++k) {
+        const double value = static_cast<double>(k) * step;
+        const double x = kLeft + (value - from) / (to - from) * (kRight - kLeft);
+        svg.Empty("line",
+                  {"class", "tick", "x1", SvgNumber(x), "y1", SvgNumber(y), "x2", SvgNumber(x),
+                   "y2", SvgNumber(y + 5), "stroke", "black", "stroke-width", "1"});
+        svg.Label(x, y + 19, Fixed(value, decimals),
+                  {"class", "tick-label", "text-anchor", "middle"});
+    }
+    svg.Label((kLeft + kRight) / 2, y + 38,
+              "Feed-line length (" + std::string(view.units.Symbol()) +
+                  "), from the antenna's feed point to the tuner",
+              {"class", "axis-title", "text-anchor", "middle", "font-size", "13"});
+    svg.Close("g");
+}
+
+void Legend(Svg& svg, double margin, double y) {
+    const std::string m = Shortest(margin);
+    struct Item {
+        const char* fill;
+        const char* opacity;
+        std::string text;
+        bool line;
+    };
+    const Item items[] = {
+        {kClearFill, "0.22", "clear: at least " + m + " wl from every maximum", false},
+        {kNearFill, "0.55", "near: within " + m + " wl of a current or voltage maximum", false},
+        {kAtFill, "0.9", "at a maximum: some frequency and line constant put one there", false},
+        {kSuggestFill, "1", "suggested: clear on every band, at its true ends", false},
+        {"black", "1", "RUN, the feed line as given, and its verdict per band", true},
+    };
+    svg.Open("g", {"class", "legend", "font-size", "12"});
+    for (std::size_t i = 0; i < std::size(items); ++i) {
+        const Item& item = items[i];
+        const double x = kTextX + static_cast<double>(i % 2) * 480;
+        const double row = y + static_cast<double>(i / 2) * 20;
+        if (item.line) {
+            svg.Empty("line", {"x1", SvgNumber(x + 12), "y1", SvgNumber(row - 12), "x2",
+                               SvgNumber(x + 12), "y2", SvgNumber(row + 2), "stroke", "black",
+                               "stroke-width", "1.5", "stroke-dasharray", "6 3"});
+        } else {
+            svg.Empty("rect", {"x", SvgNumber(x), "y", SvgNumber(row - 10), "width", "24", "height",
+                               "12", "fill", item.fill, "fill-opacity", item.opacity});
+        }
+        svg.Label(x + 32, row, item.text);
+    }
+    svg.Close("g");
+}
+
+} // namespace pelk::bandmap::picture

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The pieces the band map's picture is drawn from (picture.cpp puts them together): its
+// layout, the view of the runs along the strips, and the parts that need nothing but the
+// view: the strips, the length axis and the legend. Inside the room only.
+
+#include "bandmap/bandmap.h"
+#include "bandmap/strips.h"
+#include "bandmap/survey.h"
+#include "bandmap/svg.h"
+
+#include <string>
+#include <vector>
+
+namespace pelk::bandmap::picture {
+
+// Layout in SVG user units (pixels at 100 %).
+inline constexpr double kWidth = 1120;
+inline constexpr double kLeft = 150;  // band labels sit left of this
+inline constexpr double kRight = 880; // RUN's verdicts sit right of this
+inline constexpr double kVerdictX = 892;
+inline constexpr double kTextX = kLeft - 130; // the title, the notes and the legend
+inline constexpr double kRowsTop = 100;
+inline constexpr double kRowPitch = 30;
+inline constexpr double kRowHeight = 22;
+inline constexpr double kLabelCharWidth = 6.2; // at font size 11, a little more than the average
+inline constexpr double kLabelPitch = 14;      // two rows of labels, so that more of them fit
+// A strip with more stretches than this is drawn per pixel.
+inline constexpr std::size_t kMostStretches = 400;
+// Intervals beyond this many are drawn per pixel too, and counted, not labelled.
+inline constexpr std::size_t kMostIntervalsDrawn = 400;
+
+// Okabe-Ito colours, told apart also with colour-blind sight.
+inline constexpr const char* kClearFill = "#009e73";
+inline constexpr const char* kNearFill = "#e69f00";
+inline constexpr const char* kAtFill = "#d55e00";
+inline constexpr const char* kSuggestFill = "#009e73";
+
+// The runs from `from` to `to` feet along the strips, shown in `units`.
+struct View {
+    Units units;
+    double from = 0.0;
+    double to = 1.0;
+    // Interval ends get one more digit: they are drawn at their true place.
+    int EndDecimals() const { return units.Decimals() + 1; }
+    double X(double feet) const { return kLeft + (feet - from) / (to - from) * (kRight - kLeft); }
+    double FeetPerPixel() const { return (to - from) / (kRight - kLeft); }
+    // An interval's ends as the tables show them: rounded inwards to runs that reach the
+    // survey's margin as shown; one narrower than the tables' step gets the digits it needs.
+    std::string Ends(const Survey& survey, const RunInterval& interval) const;
+    // "100.0 ft", "30.48 m".
+    std::string Length(double feet) const;
+};
+
+// One profile's strip at `y`, `height` high, its stretches classed by `exact`; true when it
+// had to go per pixel.
+bool ProfileStrip(Svg& svg, const Profile& profile, double margin, const ClearanceAt& exact,
+                  const View& view, double y, double height = kRowHeight);
+// The length axis with its ticks and its title, the line at `y`.
+void Axis(Svg& svg, const View& view, double y);
+// What the colours and the dashed line mean, in two columns from `y`.
+void Legend(Svg& svg, double margin, double y);
+inline constexpr double kLegendHeight = 3 * 20;
+
+} // namespace pelk::bandmap::picture
