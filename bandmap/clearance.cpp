@@ -417,20 +417,51 @@ Profile Lowest(const Profile& a, const Profile& b) {
     return lowest;
 }
 
+namespace {
+
+// The rule's bands: one sweep each.
+class RuleBands final : public SuggestionBands {
+public:
+    RuleBands(std::span<const BandSweep> sweeps, double from, double to)
+        : m_sweeps(sweeps), m_from(from), m_to(to) {}
+    std::size_t Count() const override { return m_sweeps.size(); }
+    std::uint64_t Work(std::size_t band) const override {
+        return ProfileWork(m_sweeps[band], m_from, m_to);
+    }
+    Profile ProfileOf(std::size_t band) const override {
+        return bandmap::ProfileOf(m_sweeps[band], m_from, m_to);
+    }
+    double ClearanceAt(std::size_t band, double run) const override {
+        return LeastDistance(m_sweeps[band], run);
+    }
+
+private:
+    std::span<const BandSweep> m_sweeps;
+    double m_from;
+    double m_to;
+};
+
+} // namespace
+
 Suggestions Suggest(std::span<const BandSweep> sweeps, double margin, double from, double to,
                     double run, const SuggestLimits& limits) {
+    return Suggest(RuleBands(sweeps, from, to), margin, run, limits);
+}
+
+Suggestions Suggest(const SuggestionBands& bands, double margin, double run,
+                    const SuggestLimits& limits) {
     Suggestions s;
     // One band's profile at a time, folded into the least of them and let go: the memory is
     // that of one band and the least, the work that of every band's walk and one merge each.
-    for (const BandSweep& sweep : sweeps) {
-        const std::uint64_t walk = ProfileWork(sweep, from, to);
+    for (std::size_t band = 0; band < bands.Count(); ++band) {
+        const std::uint64_t walk = bands.Work(band);
         if (walk > limits.work - std::min(limits.work, s.work)) {
             s.work = limits.work;
             s.finished = false;
             return s;
         }
         s.work += walk;
-        Profile one = ProfileOf(sweep, from, to);
+        Profile one = bands.ProfileOf(band);
         if (s.combined.points.empty()) {
             s.combined = std::move(one);
         } else {
@@ -529,8 +560,8 @@ Suggestions Suggest(std::span<const BandSweep> sweeps, double margin, double fro
     }
     for (BestRun& best : s.best) {
         const double tolerance = 1e-9 * std::max(1.0, best.wavelengths);
-        for (std::size_t b = 0; b < sweeps.size(); ++b) {
-            if (LeastDistance(sweeps[b], best.run) <= best.wavelengths + tolerance) {
+        for (std::size_t b = 0; b < bands.Count(); ++b) {
+            if (bands.ClearanceAt(b, best.run) <= best.wavelengths + tolerance) {
                 best.limiting.push_back(b);
             }
         }

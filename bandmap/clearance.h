@@ -184,4 +184,20 @@ struct Suggestions {
 Suggestions Suggest(std::span<const BandSweep> sweeps, double margin, double from, double to,
                     double run, const SuggestLimits& limits = {});
 
+// The bands of a suggestion as it takes them, one at a time: the work of a band's profile,
+// counted as SuggestLimits counts it and known before it is made, the profile along the
+// suggestion's runs, and the band's clearance at one run. The rule's bands are the sweeps
+// above; the antenna model's are another.
+class SuggestionBands {
+public:
+    virtual ~SuggestionBands() = default;
+    virtual std::size_t Count() const = 0;
+    virtual std::uint64_t Work(std::size_t band) const = 0;
+    virtual Profile ProfileOf(std::size_t band) const = 0;
+    virtual double ClearanceAt(std::size_t band, double run) const = 0;
+};
+// The same over any bands; the best runs' limiting bands are indices into them.
+Suggestions Suggest(const SuggestionBands& bands, double margin, double run,
+                    const SuggestLimits& limits = {});
+
 } // namespace pelk::bandmap

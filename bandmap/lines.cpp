@@ -17,21 +17,24 @@ using namespace text;
 // list, February 2017); they fall at lower frequencies and in wet line. The open-wire figure
 // is the usual one for air-spaced line with few spreaders, "0.975 or higher" (K4TAX,
 // Ten-Tec list, February 2006).
+// Characteristic impedances: the names' own figures (450 ohm ladder line, 300 ohm twinlead),
+// the maker's nominal 450 ohm for the Wireman window lines, and 600 ohm, the usual figure for
+// home-made open-wire line.
 constexpr std::array<LinePreset, 7> kPresets{{
     {"ladder", "450 ohm ladder line", calc::kLadderLineConstant,
-     "the program's constant (velocity factor 0.901)"},
+     "the program's constant (velocity factor 0.901)", 450.0},
     {"twinlead", "300 ohm twinlead", calc::kTwinleadConstant,
-     "the program's constant (velocity factor 0.800)"},
+     "the program's constant (velocity factor 0.800)", 300.0},
     {"wireman-551", "Wireman 551 window line, 18 AWG solid", LineConstantOf(0.902),
-     "velocity factor 0.902, W7ZOI's measurements fitted by AC6LA (TLDetails)"},
+     "velocity factor 0.902, W7ZOI's measurements fitted by AC6LA (TLDetails)", 450.0},
     {"wireman-552", "Wireman 552 window line, 16 AWG stranded", LineConstantOf(0.918),
-     "velocity factor 0.918, W7ZOI's measurements fitted by AC6LA (TLDetails)"},
+     "velocity factor 0.918, W7ZOI's measurements fitted by AC6LA (TLDetails)", 450.0},
     {"wireman-553", "Wireman 553 window line, 18 AWG stranded", LineConstantOf(0.902),
-     "velocity factor 0.902, W7ZOI's measurements fitted by AC6LA (TLDetails)"},
+     "velocity factor 0.902, W7ZOI's measurements fitted by AC6LA (TLDetails)", 450.0},
     {"wireman-554", "Wireman 554 window line, 14 AWG stranded", LineConstantOf(0.930),
-     "velocity factor 0.930, W7ZOI's measurements fitted by AC6LA (TLDetails)"},
+     "velocity factor 0.930, W7ZOI's measurements fitted by AC6LA (TLDetails)", 450.0},
     {"open-wire", "air-spaced open-wire line", LineConstantOf(0.975),
-     "velocity factor 0.975, the usual figure for air-spaced line with few spreaders"},
+     "velocity factor 0.975, the usual figure for air-spaced line with few spreaders", 600.0},
 }};
 
 bool InBounds(double factor) {

@@ -54,6 +54,7 @@ struct LinePreset {
     std::string_view description; // "450 ohm ladder line"
     double constant = 0.0;        // feet x MHz
     std::string_view source;      // where the figure comes from
+    double z0 = 450.0;            // the characteristic impedance, ohms (the model's)
 };
 // The presets, the program's two lines first.
 std::span<const LinePreset> LinePresets();

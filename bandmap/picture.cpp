@@ -1,23 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The band map's picture put together: the band rows, the row of every band, the suggested
-// intervals and their labels, RUN and the notes (the parts that need only the view and the
-// input, the title among them, are in picture_parts.cpp).
+// The band map's picture put together: the band rows (with the antenna model, each with the
+// tuner-end impedance under it and, where the two part, the rule's strip), the row of every
+// band, the suggested intervals and their labels, RUN and the notes (the parts that need only
+// the view and the input, the title among them, are in picture_parts.cpp).
 #include "bandmap/picture.h"
 
 #include "bandmap/picture_parts.h"
 #include "bandmap/reading.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 namespace pelk::bandmap {
 namespace {
 
 using namespace picture;
 
-// Where the rows below the bands lie.
+// Where the rows lie. With the model each band's row also holds the tuner-end impedance and,
+// where the two part, the rule's strip, and the model's line stands over the rows.
 struct Rows {
+    double bandsTop = kRowsTop;
+    double pitch = kRowPitch;
     double combinedY = 0.0; // every band
     double suggestY = 0.0;  // the suggested intervals
     double labelY = 0.0;    // their labels, two rows
@@ -26,7 +33,11 @@ struct Rows {
 
 Rows RowsFor(const Survey& survey) {
     Rows rows;
-    rows.combinedY = kRowsTop + static_cast<double>(survey.bands.size()) * kRowPitch + 6;
+    rows.bandsTop = kRowsTop + 16;
+    if (survey.input.model == Model::Nec) {
+        rows.pitch = kRowPitch + 16;
+    }
+    rows.combinedY = rows.bandsTop + static_cast<double>(survey.bands.size()) * rows.pitch + 6;
     rows.suggestY = rows.combinedY + kRowPitch;
     rows.labelY = rows.suggestY + kRowHeight + 14;
     rows.axisY = rows.labelY + kLabelPitch + 12;
@@ -79,6 +90,8 @@ std::string VerdictLabel(const BandFinding& band) {
         return "at I max";
     case BandVerdict::AtVoltageMax:
         return "at V max";
+    case BandVerdict::BeyondTuner:
+        return "beyond tuner, " + wl;
     }
     return wl;
 }
@@ -127,6 +140,94 @@ std::vector<std::string> Notes(const Survey& survey, const View& view, std::size
     return notes;
 }
 
+// The tuner end's impedance along the runs, per pixel the greatest |Z| over the band and
+// the tolerance, in five steps of a logarithmic scale (or, with a tuner's range, whether it
+// stays within it).
+struct ZStep {
+    double below; // ohms
+    const char* fill;
+    const char* words;
+};
+constexpr std::array<ZStep, 5> kZSteps{
+    {{50.0, "#0072b2", "below 50"},
+     {200.0, "#56b4e9", "50 to 200"},
+     {1000.0, "#cccccc", "200 to 1000"},
+     {3000.0, "#cc79a7", "1000 to 3000"},
+     {std::numeric_limits<double>::infinity(), "#7a0043", "3000 and above"}}};
+constexpr const char* kWithinTunerFill = "#009e73";
+constexpr const char* kBeyondTunerFill = "#d55e00";
+
+void TunerStrip(Svg& svg, const ModelSweep& sweep, const ModelInput& model, const View& view,
+                double y, double height) {
+    const double pixels = kRight - kLeft;
+    std::size_t previous = kZSteps.size();
+    double start = kLeft;
+    auto flush = [&](double x) {
+        if (previous < kZSteps.size() && x > start) {
+            const char* fill = model.tunerRange
+                                   ? (previous == 0 ? kWithinTunerFill : kBeyondTunerFill)
+                                   : kZSteps[previous].fill;
+            svg.Empty("rect",
+                      {"class", "tuner-z", "x", SvgNumber(start), "y", SvgNumber(y), "width",
+                       SvgNumber(x - start), "height", SvgNumber(height), "fill", fill});
+        }
+    };
+    for (double px = 0; px < pixels; px += 1.0) {
+        const double run = view.from + (view.to - view.from) * (px + 0.5) / pixels;
+        const TunerEnd end = TunerEndOf(sweep, run);
+        std::size_t step = 0;
+        if (model.tunerRange) {
+            step = end.Within(model.tunerLow, model.tunerHigh) ? 0 : 1;
+        } else {
+            const double z = std::abs(end.greatest.ohms);
+            while (step + 1 < kZSteps.size() && !(z < kZSteps[step].below)) {
+                ++step;
+            }
+        }
+        if (step != previous) {
+            flush(kLeft + px);
+            previous = step;
+            start = kLeft + px;
+        }
+    }
+    flush(kRight);
+}
+
+// What the thin strips under the bands mean, on one row at `y`, and the rule's strip under
+// them.
+void ModelLegend(Svg& svg, const ModelInput& model, double y) {
+    svg.Open("g", {"class", "legend-model", "font-size", "12"});
+    double x = kTextX;
+    if (model.tunerRange) {
+        svg.Label(x, y, "tuner end (thin strip):");
+        x += 150;
+        const std::pair<const char*, std::string> items[] = {
+            {kWithinTunerFill, "within " + Shortest(model.tunerLow) + " to " +
+                                   Shortest(model.tunerHigh) + " ohm on the whole band"},
+            {kBeyondTunerFill, "outside it somewhere in the band"}};
+        for (const auto& [fill, words] : items) {
+            svg.Empty("rect", {"x", SvgNumber(x), "y", SvgNumber(y - 8), "width", "24", "height",
+                               "6", "fill", fill});
+            svg.Label(x + 30, y, words);
+            x += 360;
+        }
+    } else {
+        svg.Label(x, y, "greatest |Z| at the tuner end (thin strip), ohm:");
+        x += 300;
+        for (const ZStep& step : kZSteps) {
+            svg.Empty("rect", {"x", SvgNumber(x), "y", SvgNumber(y - 8), "width", "24", "height",
+                               "6", "fill", step.fill});
+            svg.Label(x + 30, y, step.words);
+            x += 30 + 7.0 * static_cast<double>(std::string_view(step.words).size()) + 16;
+        }
+    }
+    svg.Label(kTextX, y + 20,
+              "rule: the rule of thumb's strip, drawn under the bands where its verdict differs "
+              "from the model's.");
+    svg.Close("g");
+}
+inline constexpr double kModelLegendHeight = 2 * 20;
+
 void RowBackground(Svg& body, double y) {
     body.Empty("rect",
                {"class", "row", "x", SvgNumber(kLeft), "y", SvgNumber(y), "width",
@@ -135,11 +236,12 @@ void RowBackground(Svg& body, double y) {
 
 // One row a band: its name and range, its strip and RUN's verdict. True when a strip went
 // per pixel.
-bool BandRows(Svg& body, const Survey& survey, const View& view) {
+bool BandRows(Svg& body, const Survey& survey, const View& view, const Rows& rows) {
+    const SurveyInput& input = survey.input;
     bool coarse = false;
     for (std::size_t i = 0; i < survey.bands.size(); ++i) {
         const BandFinding& band = survey.bands[i];
-        const double y = kRowsTop + static_cast<double>(i) * kRowPitch;
+        const double y = rows.bandsTop + static_cast<double>(i) * rows.pitch;
         body.Open("g", {"class", "band", "data-band", BandLabel(band.band)});
         // A range of its own is named by its frequencies, which take more room.
         body.Label(kLeft - 10, y + 10, BandLabel(band.band),
@@ -148,13 +250,24 @@ bool BandRows(Svg& body, const Survey& survey, const View& view) {
         body.Label(kLeft - 10, y + 21, RangeLabel(band.band),
                    {"class", "band-range", "text-anchor", "end", "font-size", "10"});
         RowBackground(body, y);
-        if (survey.input.suggest || survey.input.draw) {
+        const BandSweep& sweep = band.sweep;
+        const auto rule = [&sweep](double run) { return LeastDistance(sweep, run); };
+        if (input.suggest || input.draw) {
             // Each band's profile is made again here, one at a time: the survey keeps only
             // the least of them.
-            const BandSweep& sweep = band.sweep;
-            const Profile profile = ProfileOf(sweep, survey.input.rangeFrom, survey.input.rangeTo);
-            const auto exact = [&sweep](double run) { return LeastDistance(sweep, run); };
-            coarse = ProfileStrip(body, profile, survey.input.margin, exact, view, y) || coarse;
+            const auto exact = [&survey, i](double run) { return BandClearanceAt(survey, i, run); };
+            coarse =
+                ProfileStrip(body, BandProfile(survey, i), input.margin, exact, view, y) || coarse;
+        }
+        if (band.model) {
+            TunerStrip(body, band.model->sweep, input.antenna, view, y + kRowHeight + 2, 6);
+            if (band.Disagree()) {
+                body.Label(kLeft - 10, y + kRowHeight + 15, "rule",
+                           {"class", "rule-label", "text-anchor", "end", "font-size", "9"});
+                coarse = ProfileStrip(body, ProfileOf(sweep, input.rangeFrom, input.rangeTo),
+                                      input.margin, rule, view, y + kRowHeight + 9, 6) ||
+                         coarse;
+            }
         }
         body.Label(kVerdictX, y + 15, VerdictLabel(band),
                    {"class", "run-verdict", "font-size", "12", "fill",
@@ -174,8 +287,8 @@ bool CombinedRow(Svg& body, const Survey& survey, const View& view, double y) {
     RowBackground(body, y);
     const auto exact = [&survey](double run) {
         double least = std::numeric_limits<double>::infinity();
-        for (const BandFinding& band : survey.bands) {
-            least = std::min(least, LeastDistance(band.sweep, run));
+        for (std::size_t b = 0; b < survey.bands.size(); ++b) {
+            least = std::min(least, BandClearanceAt(survey, b, run));
         }
         return least;
     };
@@ -259,14 +372,14 @@ void RunMarker(Svg& body, const SurveyInput& input, const View& view, const Rows
     if (input.runFeet >= view.from && input.runFeet <= view.to) {
         const double x = view.X(input.runFeet);
         body.Open("g", {"class", "run-marker"});
-        body.Empty("line", {"class", "run", "x1", SvgNumber(x), "y1", SvgNumber(kRowsTop - 12),
+        body.Empty("line", {"class", "run", "x1", SvgNumber(x), "y1", SvgNumber(rows.bandsTop - 12),
                             "x2", SvgNumber(x), "y2", SvgNumber(rows.combinedY + kRowHeight + 4),
                             "stroke", "black", "stroke-width", "1.5", "stroke-dasharray", "6 3"});
-        body.Label(x, kRowsTop - 16, "RUN " + view.Length(input.runFeet),
+        body.Label(x, rows.bandsTop - 16, "RUN " + view.Length(input.runFeet),
                    {"class", "run-label", "text-anchor", "middle", "font-size", "12"});
         body.Close("g");
     }
-    body.Label(kVerdictX, kRowsTop - 16, "RUN on each band",
+    body.Label(kVerdictX, rows.bandsTop - 16, "RUN on each band",
                {"class", "run-verdict-head", "font-size", "12", "font-weight", "bold"});
 }
 
@@ -285,7 +398,7 @@ std::string SurveySvg(const Survey& survey, const Units& units) {
     std::vector<std::string> notes = Notes(survey, view, labels.size());
 
     Svg body;
-    bool coarse = BandRows(body, survey, view);
+    bool coarse = BandRows(body, survey, view, rows);
     coarse = CombinedRow(body, survey, view, rows.combinedY) || coarse;
     SuggestedRow(body, survey, view, rows, labels, notes);
     if (coarse) {
@@ -297,7 +410,8 @@ std::string SurveySvg(const Survey& survey, const Units& units) {
 
     const double notesY = rows.axisY + 62;
     const double legendY = notesY + static_cast<double>(notes.size()) * 18 + 14;
-    const double height = legendY + kLegendHeight + 6;
+    const bool nec = input.model == Model::Nec;
+    const double height = legendY + kLegendHeight + 6 + (nec ? kModelLegendHeight : 0.0);
     Svg svg;
     svg.Open("svg",
              {"xmlns", "http://www.w3.org/2000/svg", "width", SvgNumber(kWidth), "height",
@@ -311,6 +425,9 @@ std::string SurveySvg(const Survey& survey, const Units& units) {
                   {"class", "note", "font-size", "12"});
     }
     Legend(svg, input.margin, legendY);
+    if (nec) {
+        ModelLegend(svg, input.antenna, legendY + kLegendHeight);
+    }
     svg.Close("svg");
     return svg.Take();
 }

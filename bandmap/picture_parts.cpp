@@ -30,7 +30,8 @@ const char* ClassName(StripClass kind) {
     return kind == StripClass::Clear ? "clear" : kind == StripClass::Near ? "near" : "at-max";
 }
 
-void Strip(Svg& svg, const std::vector<Stretch>& stretches, const View& view, double y) {
+void Strip(Svg& svg, const std::vector<Stretch>& stretches, const View& view, double y,
+           double height) {
     for (const Stretch& s : stretches) {
         const double x0 = view.X(s.from);
         const double x1 = view.X(s.to);
@@ -41,7 +42,7 @@ void Strip(Svg& svg, const std::vector<Stretch>& stretches, const View& view, do
         }
         svg.Empty("rect",
                   {"class", ClassName(s.kind), "x", SvgNumber(std::min(x0, x1 - width / 2)), "y",
-                   SvgNumber(y), "width", SvgNumber(width), "height", SvgNumber(kRowHeight), "fill",
+                   SvgNumber(y), "width", SvgNumber(width), "height", SvgNumber(height), "fill",
                    FillOf(s.kind), "fill-opacity", OpacityOf(s.kind)});
     }
 }
@@ -75,13 +76,13 @@ std::string View::Length(double feet) const {
 }
 
 bool ProfileStrip(Svg& svg, const Profile& profile, double margin, const ClearanceAt& exact,
-                  const View& view, double y) {
+                  const View& view, double y, double height) {
     std::vector<Stretch> stretches = Stretches(profile, margin, exact);
     const bool coarse = stretches.size() > kMostStretches;
     if (coarse) {
         stretches = PerPixel(profile, margin, view.from, view.to, static_cast<int>(kRight - kLeft));
     }
-    Strip(svg, stretches, view, y);
+    Strip(svg, stretches, view, y, height);
     return coarse;
 }
 
@@ -170,6 +171,7 @@ void Heading(Svg& svg, const SurveyInput& input, const View& view, double height
               "Rule of thumb, not a measurement: clear means at least " + Shortest(input.margin) +
                   " of a line wavelength (wl) from every maximum.",
               {"class", "subtitle", "font-size", "12"});
+    svg.Label(kTextX, 82, ModelText(input, view.units), {"class", "model", "font-size", "12"});
 }
 
 } // namespace pelk::bandmap::picture

@@ -53,16 +53,17 @@ struct View {
     std::string Length(double feet) const;
 };
 
-// One profile's strip at `y`, its stretches classed by `exact`; true when it had to go per
-// pixel.
+// One profile's strip at `y`, `height` high, its stretches classed by `exact`; true when it
+// had to go per pixel.
 bool ProfileStrip(Svg& svg, const Profile& profile, double margin, const ClearanceAt& exact,
-                  const View& view, double y);
+                  const View& view, double y, double height = kRowHeight);
 // The length axis with its ticks and its title, the line at `y`.
 void Axis(Svg& svg, const View& view, double y);
 // What the colours and the dashed line mean, in two columns from `y`.
 void Legend(Svg& svg, double margin, double y);
 inline constexpr double kLegendHeight = 3 * 20;
-// The picture's title, as its <title> and written at the top, and the two lines under it,
+// The picture's title, as its <title> and written at the top, the two lines under it and the
+// model that made the picture,
 // on a white background `height` high.
 void Heading(Svg& svg, const SurveyInput& input, const View& view, double height);
 

@@ -4,10 +4,14 @@
 // chosen band with its verdict, and over a range of runs the suggestions and each band's
 // clearance profile for the picture. Pure: made from a SurveyInput and nothing else.
 
+#include "antenna/antenna.h"
+#include "antenna/feedline.h"
+#include "antenna/impedance_curve.h"
 #include "bandmap/bandmap.h"
 #include "bandmap/bandplan.h"
 #include "bandmap/clearance.h"
 #include "bandmap/lines.h"
+#include "bandmap/model.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,9 +29,11 @@ enum class BandVerdict : std::uint8_t {
     NearCurrentMax,
     NearVoltageMax,
     AtCurrentMax,
-    AtVoltageMax
+    AtVoltageMax,
+    BeyondTuner // clear of the maxima, but the tuner end leaves the tuner's range
 };
-// "ok", "near current max", "near voltage max", "at current max", "at voltage max".
+// "ok", "near current max", "near voltage max", "at current max", "at voltage max",
+// "beyond tuner range".
 std::string_view VerdictWords(BandVerdict verdict);
 BandVerdict VerdictOf(const Clearance& clearance, double margin);
 
@@ -37,14 +43,36 @@ inline constexpr std::size_t kBestRuns = 5;
 inline constexpr std::size_t kListedIntervals = 20;
 // The most work a survey's suggestions may do, counted as SuggestLimits counts it: the maxima
 // the tuner end passes over the range on every band, and the points merged into the least
-// clearance. A survey that would pass it is refused before its profiles are made, or as soon
-// as the count would pass it. At some 50 ns a step, 20 million steps take about a second;
-// the picture walks each band once more. The least clearance may hold at most
-// kMostProfilePoints points in a merge (16 bytes each: some 64 MB, twice that while merged).
+// clearance; by the model, the bound on its profiles' points (model.h's ProfileWork) and the
+// tuner-end impedances its tuner mask works out. A survey that would pass it is refused
+// before its profiles are made, or as soon as the count would pass it. At some 50 ns a step, 20
+// million steps take about a second; the picture walks each band once more. The least clearance may
+// hold at most kMostProfilePoints points in a merge (16 bytes each: some 64 MB, twice that while
+// merged).
 inline constexpr std::uint64_t kWorkBudget = 20'000'000;
 inline constexpr std::uint64_t kMostProfilePoints = 4'000'000;
 
+// Where the maxima come from: the rule of thumb (the calculation's tangent curve) or the
+// NEC-2 model of the antenna and the line's physics.
+enum class Model : std::uint8_t { Rule, Nec };
+// "rule", "nec".
+std::string_view ModelWord(Model model);
+
+// What the model needs beside the band list: the antenna, the line as a transmission line,
+// the tuner's range, and each band's feed-point impedance from the engine (run by the
+// caller: this room runs nothing).
+struct ModelInput {
+    antenna::Dipole dipole;
+    antenna::FeedLine feedLine; // its impedance and loss; the constant is the survey's line
+    bool tunerRange = false;
+    double tunerLow = 0.0; // ohms
+    double tunerHigh = 0.0;
+    std::vector<antenna::ImpedanceCurve> curves; // one a band, in the bands' order
+};
+
 struct SurveyInput {
+    Model model = Model::Rule;
+    ModelInput antenna; // with Model::Nec
     double runFeet = 0.0;
     float dipoleFeet = 0.0f;
     Region region = kDefaultRegion;
@@ -60,29 +88,58 @@ struct SurveyInput {
     std::uint64_t workBudget = kWorkBudget;
 };
 
+// The model's findings on one band beside the clearance.
+struct ModelFinding {
+    ModelSweep sweep;
+    TunerEnd tuner;          // at RUN
+    bool withinTuner = true; // the tuner end stays within the tuner's range (when given)
+};
+
 struct BandFinding {
     MapBand band;
     BandSweep sweep;
-    Clearance clearance; // of RUN
+    Clearance clearance; // of RUN, from the survey's model
     BandVerdict verdict = BandVerdict::Ok;
+    Clearance ruleClearance; // of RUN by the rule (the same as clearance with Model::Rule)
+    BandVerdict ruleVerdict = BandVerdict::Ok;
+    std::optional<ModelFinding> model; // with Model::Nec
+    // The rule and the model part: one says ok and the other does not.
+    bool Disagree() const {
+        return (verdict == BandVerdict::Ok) != (ruleVerdict == BandVerdict::Ok);
+    }
 };
 
 struct Survey {
     SurveyInput input;
     std::vector<BandFinding> bands;
-    Suggestions suggestions; // over the range, when suggested or drawn
+    Suggestions suggestions; // over the range, when suggested or drawn, from the survey's model
 };
+// The head line that names the model and, for the model, the antenna and the line:
+// "Model: rule of thumb (the window's tangent curve)." or "Model: NEC-2 (nec2c), 135.0 ft
+// dipole (flat top), #14 AWG copper, 50.0 ft over average ground (relative permittivity 13,
+// conductivity 0.005 S/m); line 450 ohm, lossless."
+std::string ModelText(const SurveyInput& input, const Units& units);
+
 enum class SurveyOutcome : std::uint8_t {
     Ok,
     OutOfRange,  // some band has no result for the dipole (the first such band decides)
     TooMuchWork, // the suggestions would pass the input's work budget
 };
-// Anything but Ok leaves `survey` untouched.
+// Anything but Ok leaves `survey` untouched. With Model::Nec, input.antenna.curves holds one
+// curve a band.
 SurveyOutcome MakeSurvey(const SurveyInput& input, Survey& survey);
-// The maxima the tuner end passes over the range on every band: the part of a suggestion's
-// work known before it is done, for a refusal to name. 0 when some band has no result.
+// The work known before a suggestion is made, for a refusal to name and, with Model::Nec, to
+// be refused before the engine runs: the maxima the tuner end passes over the range on every
+// band by the rule; by the model, the bound on its profiles' and the tuner mask's steps (and
+// the rule's walk, which the picture draws beside it). 0 when some band has no result.
 std::uint64_t SuggestionWalk(const SurveyInput& input);
 
+// One band's clearance profile over the survey's range, from the survey's model (with the
+// tuner's range, where given, as a clearance of 0 beyond it), as the suggestions took it.
+Profile BandProfile(const Survey& survey, std::size_t band);
+// One band's clearance of a run as a band's verdict takes it: from the survey's model, and 0
+// where the tuner end leaves the tuner's range.
+double BandClearanceAt(const Survey& survey, std::size_t band, double run);
 // The labels of the bands that limit a best run, in the survey's order.
 std::vector<std::string> LimitingBands(const Survey& survey, const BestRun& best);
 

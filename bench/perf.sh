@@ -14,8 +14,8 @@
 # rate the best of five runs, all in this one run; the form's figures the best of five
 # repetitions, its keystrokes beside the same keystrokes in a plain line edit; start-up the
 # medians over the pairs and the median of the per-pair ratios; the band map's suggestions
-# the best of five whole pelk-cli runs (bench/bandmap/suggest_time.sh), its heaviest inputs one
-# run each (bench/bandmap/worst_cases.sh).
+# the best of five whole pelk-cli runs (bench/bandmap/suggest_time.sh), the model's (nec2c)
+# beside the rule's, its heaviest inputs one run each (bench/bandmap/worst_cases.sh).
 # The web rows: bench/web/page_bench.mjs on the page scripts/web.sh builds, in headless Chromium,
 # each to the paint, the first result beside a blank page loaded in turn with it.
 # Timings swing from run to run on a shared machine: compare tables made the same way.
@@ -160,6 +160,9 @@ bandmap = dict(line.rstrip("\n").split("\t") for line in open(os.path.join(work,
 whole, spot = float(bandmap["whole_ms"]), float(bandmap["spot_ms"])
 rows.append(("band map --suggest 0-1000 ft, Region 2, 3 % (ms)", f"{whole:.1f}", f"{spot:.1f}",
              f"{whole / spot:.2f} x spot", "< 250 ms"))
+nec, rule = float(bandmap["nec_ms"]), float(bandmap["rule_ms"])
+rows.append(("band map --suggest 0-400 ft, Region 2, --model nec vs rule (ms)", f"{nec:.1f}",
+             f"{rule:.1f}", f"{nec / rule:.1f} x rule", "< 1000 ms"))
 # The heaviest band maps: the slowest case that finishes and the slowest refusal, each with
 # its peak memory (bench/bandmap/worst_cases.sh).
 worst = [line.rstrip("\n").split("\t") for line in open(os.path.join(work, "bandmap-worst.tsv"))][1:]

@@ -3,6 +3,7 @@
 // option once, with the words its value may take. The packages install what
 // `pelk-cli --completion SHELL` writes, so a new option reaches every shell by itself.
 
+#include "antenna/antenna.h"
 #include "bandmap/lines.h"
 #include "cli/options.h"
 
@@ -51,6 +52,16 @@ std::vector<std::string> Choices(const std::string& name) {
     }
     if (name == "--completion") {
         return {"bash", "zsh", "fish"};
+    }
+    if (name == "--model") {
+        return {"nec", "rule"};
+    }
+    if (name == "--ground") {
+        std::vector<std::string> words;
+        for (const antenna::NamedGround& ground : antenna::NamedGrounds()) {
+            words.emplace_back(ground.name);
+        }
+        return words;
     }
     return {};
 }

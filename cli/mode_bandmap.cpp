@@ -7,6 +7,7 @@
 #include "bandmap/picture.h"
 #include "bandmap/survey.h"
 #include "calc/quote.h"
+#include "cli/antenna_model.h"
 #include "cli/modes.h"
 #include "cli/outfile.h"
 #include "report/bandmap_tables.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pelk::cli {
 namespace {
@@ -67,8 +69,10 @@ std::string TooMuchWork(const bandmap::SurveyInput& input, const bandmap::Units&
     return "the suggestions for runs from " + bandmap::Fixed(units.Show(input.rangeFrom), d) +
            " to " + bandmap::Fixed(units.Show(input.rangeTo), d) + " " + u + " on " +
            std::to_string(input.bands.size()) + (input.bands.size() == 1 ? " band (" : " bands (") +
-           Grouped(bandmap::SuggestionWalk(input)) + " maxima passed) need more than the " +
-           Grouped(input.workBudget) +
+           Grouped(bandmap::SuggestionWalk(input)) +
+           (input.model == bandmap::Model::Nec ? " steps of the antenna model's profiles"
+                                               : " maxima passed") +
+           ") need more than the " + Grouped(input.workBudget) +
            " steps the band map takes; narrow --range or give fewer or lower bands";
 }
 
@@ -134,6 +138,30 @@ int RunBandMap(const Options& options, const Chosen& chosen) {
     input.draw = Given(options.svgOption);
     if (input.draw && options.svg.empty()) {
         return report::BadValue("--svg", options.svg, "no file name");
+    }
+    if (chosen.nec) {
+        input.model = bandmap::Model::Nec;
+        AntennaChoice choice;
+        int exitCode = report::kExitOk;
+        if (!ReadAntenna(options, input.dipoleFeet, texts.line->z0, choice, exitCode)) {
+            return exitCode;
+        }
+        input.antenna.dipole = choice.dipole;
+        input.antenna.feedLine = choice.feedLine;
+        input.antenna.tunerRange = choice.tunerRange;
+        input.antenna.tunerLow = choice.tunerLow;
+        input.antenna.tunerHigh = choice.tunerHigh;
+        // Refused before the engine runs when the suggestions alone would pass the budget.
+        if ((input.suggest || input.draw) && bandmap::SuggestionWalk(input) > input.workBudget) {
+            return report::UsageError(TooMuchWork(input, units));
+        }
+        std::vector<bandmap::FrequencyRange> ranges;
+        for (const bandmap::MapBand& band : input.bands) {
+            ranges.push_back(band.range);
+        }
+        if (!ModelCurves(choice.dipole, ranges, input.antenna.curves, exitCode)) {
+            return exitCode;
+        }
     }
 
     bandmap::Survey survey;

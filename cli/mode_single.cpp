@@ -2,6 +2,7 @@
 // FREQUENCY LENGTH [LINE]: one result line, exactly as the form shows it after Compute.
 
 #include "calc/quote.h"
+#include "cli/antenna_model.h"
 #include "cli/modes.h"
 #include "report/messages.h"
 #include "report/output.h"
@@ -37,9 +38,15 @@ void NoteDropped(std::string_view what, std::string_view frequency, const report
 int RunSingle(const Options& options, const Chosen& chosen) {
     const std::string& frequency = options.words[0];
     const std::string& length = options.words[1];
-    const report::Typed typed =
-        report::ComputeTyped(frequency, length, chosen.line, options.metres);
+    report::Typed typed = report::ComputeTyped(frequency, length, chosen.line, options.metres);
     NoteDropped("", frequency, typed);
+    if (chosen.nec && typed.verdict == report::Verdict::Ok) {
+        int exitCode = report::kExitOk;
+        report::Typed* const rows[] = {&typed};
+        if (!ModelPositions(options, chosen.line, rows, exitCode)) {
+            return exitCode;
+        }
+    }
     if (chosen.format == report::OutputFormat::Text) {
         if (typed.verdict != report::Verdict::Ok) {
             return RefuseTyped(typed, frequency, length);

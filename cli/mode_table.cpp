@@ -3,6 +3,7 @@
 
 #include "bandmap/bandmap.h"
 #include "calc/quote.h"
+#include "cli/antenna_model.h"
 #include "cli/modes.h"
 #include "cli/sweep.h"
 #include "report/messages.h"
@@ -18,9 +19,11 @@ namespace {
 // Computes every row and writes the table; refused rows are shown in the table and reported
 // once on standard error, naming the first of them by its frequency, as --batch names its
 // line.
-int RunRows(report::Records& records, std::string_view what) {
+int RunRows(const Options& options, const Chosen& chosen, report::Records& records,
+            std::string_view what) {
     const report::Record* first = nullptr;
     std::size_t refused = 0;
+    std::vector<report::Typed*> results;
     for (report::Record& row : records.rows) {
         row.result = report::ComputeTyped(row.frequencyText, row.lengthText, row.line, row.metres);
         if (row.result.verdict != report::Verdict::Ok) {
@@ -29,8 +32,20 @@ int RunRows(report::Records& records, std::string_view what) {
                 first = &row;
             }
         }
+        results.push_back(&row.result);
     }
-    if (!report::WriteOut(report::WriteRecords(records))) {
+    int exitCode = report::kExitOk;
+    std::string head;
+    if (chosen.nec && !ModelPositions(options, chosen.line, results, exitCode, &head)) {
+        return exitCode;
+    }
+    // The text table names the model that gave its positions.
+    if (!head.empty() && records.format == report::OutputFormat::Text) {
+        head += "\n";
+    } else {
+        head.clear();
+    }
+    if (!report::WriteOut(head + report::WriteRecords(records))) {
         return report::kExitRefused;
     }
     if (first == nullptr) {
@@ -81,7 +96,7 @@ int RunBands(const Options& options, const Chosen& chosen) {
     if (!report::ComputeTyped("", length, chosen.line, options.metres).accepted) {
         return RefuseLength(records, "--bands length " + calc::Quote(length));
     }
-    return RunRows(records, "--bands " + calc::Quote(length));
+    return RunRows(options, chosen, records, "--bands " + calc::Quote(length));
 }
 
 int RunSweep(const Options& options, const Chosen& chosen) {
@@ -108,7 +123,7 @@ int RunSweep(const Options& options, const Chosen& chosen) {
     if (!lengthOk) {
         return RefuseLength(records, "--sweep length " + calc::Quote(length));
     }
-    return RunRows(records, "--sweep " + calc::Quote(range));
+    return RunRows(options, chosen, records, "--sweep " + calc::Quote(range));
 }
 
 } // namespace pelk::cli

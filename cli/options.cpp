@@ -22,6 +22,7 @@ constexpr std::size_t kHelpColumn = 30; // where the descriptions start
 constexpr const char* kModes = "Modes";
 constexpr const char* kOutput = "Line and output";
 constexpr const char* kBandMap = "Band map (with --feedline)";
+constexpr const char* kAntenna = "Antenna model (--model nec)";
 constexpr const char* kGeneral = "General";
 
 constexpr std::string_view kDescription =
@@ -31,11 +32,15 @@ constexpr std::string_view kDescription =
 
 constexpr std::string_view kUsage =
     "Usage: pelk-cli FREQUENCY LENGTH [LINE] [--format FORMAT] [--metres]\n"
+    "                [--model nec|rule] [antenna options]\n"
     "       pelk-cli FREQUENCY LENGTH [LINE] --explain\n"
     "       pelk-cli --bands LENGTH [LINE] [--format FORMAT] [--metres]\n"
+    "                [--model nec|rule] [antenna options]\n"
     "       pelk-cli --sweep FROM:TO:STEP LENGTH [LINE] [--format FORMAT] [--metres]\n"
+    "                [--model nec|rule] [antenna options]\n"
     "       pelk-cli --batch [FILE] [--line LINE] [--format FORMAT] [--metres]\n"
-    "       pelk-cli --feedline RUN LENGTH [LINE] [--bands LIST] [band-map options]\n";
+    "       pelk-cli --feedline RUN LENGTH [LINE] [--bands LIST] [band-map options]\n"
+    "                [--model nec|rule] [antenna options]\n";
 
 constexpr std::string_view kFooter =
     "LINE is ladder (450 ohm ladder line, the default), twinlead (300 ohm), or the form's "
@@ -240,6 +245,51 @@ void AddOptions(CLI::App& app, Options& o) {
     for (CLI::Option* option : {margin, suggest, range, svg, region, vf, constant, tolerance}) {
         option->needs(feedline);
     }
+
+    o.modelOption =
+        app.add_option("--model", o.model,
+                       "Where the maxima come from: nec, a NEC-2 model of the antenna (run by "
+                       "nec2c) and the standing wave on the line, or rule, the rule of thumb "
+                       "of the window. The band map uses nec unless told; FREQUENCY LENGTH, "
+                       "--bands and --sweep use rule unless told (with nec they print the "
+                       "model's eight current maxima); --batch is the rule's alone.")
+            ->type_name("nec|rule")
+            ->group(kAntenna);
+    const std::pair<std::string*, std::pair<const char*, const char*>> antenna[] = {
+        {&o.height,
+         {"--height", "The feed point's height above the ground in ft (m with --metres), the "
+                      "apex of an inverted V: default 50 ft"}},
+        {&o.ground,
+         {"--ground", "The ground under the antenna: free (space), perfect, poor (relative "
+                      "permittivity 13, 0.002 S/m), average (13, 0.005 S/m, the default), "
+                      "good (20, 0.0303 S/m), sea (81, 5 S/m), or EPSILON,SIGMA; a real "
+                      "ground is modelled by the Sommerfeld-Norton method"}},
+        {&o.wire,
+         {"--wire", "The antenna's copper wire: an AWG gauge (14, the default) or a diameter "
+                    "with its unit (1.6mm, 0.064in)"}},
+        {&o.apex,
+         {"--apex", "The angle between the legs of an inverted V in degrees, 30 to 180 "
+                    "(180, the default, is a flat top)"}},
+        {&o.z0,
+         {"--z0", "The line's characteristic impedance in ohms, in place of LINE's (ladder "
+                  "450, twinlead 300, the Wireman lines 450, open-wire 600)"}},
+        {&o.loss,
+         {"--loss", "The line's loss in dB per 100 ft at a frequency, as 0.2@10 (MHz; 10 when "
+                    "left out), scaled with the root of the frequency; default 0"}},
+        {&o.tunerRange,
+         {"--tuner-range", "The impedances the tuner matches, LO:HI ohms (as 20:2000): a "
+                           "band is ok only when the tuner end stays within them across the "
+                           "band, and the suggestions keep to them"}},
+    };
+    const char* types[] = {"FEET", "GROUND", "WIRE", "DEGREES", "OHMS", "DB[@MHZ]", "LO:HI"};
+    std::size_t t = 0;
+    for (const auto& [target, text] : antenna) {
+        CLI::Option* option = app.add_option(text.first, *target, text.second)
+                                  ->type_name(types[t++])
+                                  ->group(kAntenna);
+        o.antennaOptions.push_back(option);
+    }
+
     // An option of one value given again: the last one wins, as in curl and git.
     for (CLI::Option* option : app.get_options([](const CLI::Option* opt) {
              return !opt->get_positional() && opt->get_expected_max() != 0;
@@ -497,6 +547,29 @@ bool ChooseMode(Options& o, Chosen& chosen, int& exitCode) {
                      calc::Quote(lineWord != nullptr ? *lineWord : o.line) + ": " +
                      std::string(kLineTwice));
     }
+    if (Given(o.modelOption)) {
+        if (o.model != "nec" && o.model != "rule") {
+            exitCode = report::BadValue("--model", o.model, "the model is nec or rule");
+            return false;
+        }
+        if (o.model == "nec" && chosen.mode == Mode::Batch) {
+            return usage("--batch answers by the rule alone: it takes no --model nec");
+        }
+        if (o.model == "nec" && chosen.mode == Mode::Explain) {
+            return usage("--explain shows the rule's working: it takes no --model nec");
+        }
+    }
+    chosen.nec = Given(o.modelOption) ? o.model == "nec" : chosen.mode == Mode::BandMap;
+    for (const CLI::Option* option : o.antennaOptions) {
+        if (Given(option) && !chosen.nec) {
+            return usage(option->get_name() + " is a figure of the antenna model: give it with "
+                                              "--model nec");
+        }
+        if (Given(option) && option->get_name() == "--tuner-range" &&
+            chosen.mode != Mode::BandMap) {
+            return usage("--tuner-range belongs to the band map (--feedline)");
+        }
+    }
     if (Given(o.formatOption) && !report::ParseFormat(o.format, chosen.format)) {
         exitCode = report::BadValue("--format", o.format, report::kBadFormat);
         return false;
@@ -545,7 +618,7 @@ std::string HelpText(const CLI::App& app) {
     Wrap(out, kDescription, 0, out.size());
     out += '\n';
     out += kUsage;
-    for (const char* group : {kModes, kOutput, kBandMap, kGeneral}) {
+    for (const char* group : {kModes, kOutput, kBandMap, kAntenna, kGeneral}) {
         out += '\n';
         out += group;
         out += ":\n";

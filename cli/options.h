@@ -43,6 +43,14 @@ struct Options {
     std::string velocityFactor;                   // --vf
     std::string lineConstant;                     // --line-constant
     std::string tolerance;                        // --vf-tolerance
+    std::string model;                            // --model
+    std::string height;                           // --height
+    std::string ground;                           // --ground
+    std::string wire;                             // --wire
+    std::string apex;                             // --apex
+    std::string z0;                               // --z0
+    std::string loss;                             // --loss
+    std::string tunerRange;                       // --tuner-range
     bool explain = false;
     bool suggest = false;
     bool metres = false;
@@ -65,6 +73,9 @@ struct Options {
     const CLI::Option* toleranceOption = nullptr;
     const CLI::Option* marginOption = nullptr;
     const CLI::Option* rangeOption = nullptr;
+    const CLI::Option* modelOption = nullptr;
+    // The antenna's and the line's figures for --model nec, in one list.
+    std::vector<const CLI::Option*> antennaOptions;
 };
 
 // Whether the option was given on the command line (an empty value counts as given).
@@ -89,6 +100,8 @@ struct Chosen {
     // With --feedline: the line named by LINE or --line (a preset), nullptr when none was.
     const bandmap::LinePreset* linePreset = nullptr;
     report::OutputFormat format = report::OutputFormat::Text;
+    // --model nec: the maxima from the antenna model (the band map's default).
+    bool nec = false;
 };
 
 // After a successful parse: the mode, its inputs taken from the words into `options`, or a

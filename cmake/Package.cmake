@@ -42,6 +42,7 @@ set(CPACK_DEBIAN_GUI_PACKAGE_SUGGESTS pelk-cli)
 set(CPACK_DEBIAN_GUI_DESCRIPTION "${PELK_SYNOPSIS}\n${PELK_DESCRIPTION}\n\n${PELK_DESCRIPTION_CLI}")
 
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME pelk-cli)
+set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS nec2c) # the antenna engine of the band map
 set(CPACK_DEBIAN_CLI_DESCRIPTION "${PELK_SYNOPSIS_CLI}\n${PELK_DESCRIPTION_CLI_PACKAGE}")
 # The option library is compiled into pelk-cli from its headers: the package names the
 # library's source package and version it was built with, as debhelper's packages do.

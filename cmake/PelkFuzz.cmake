@@ -2,8 +2,8 @@
 # One helper defines every fuzz target: a libFuzzer program under the address and
 # undefined-behaviour sanitizers, with the sources of the rooms it reaches built in directly
 # so that they are instrumented like it (the fuzz build has no Qt).
-#   pelk_add_fuzz_target(NAME name SOURCES a.cpp ... [ROOMS calc bandmap report cli])
-# ROOMS: calc/, bandmap/, report/ and cli/ (without its main) as plain C++, cli/ with CLI11.
+#   pelk_add_fuzz_target(NAME name SOURCES a.cpp ... [ROOMS calc antenna bandmap report cli])
+# ROOMS: calc/, antenna/, bandmap/, report/ and cli/ (without its main) as plain C++, cli/ with CLI11.
 function(pelk_add_fuzz_target)
     cmake_parse_arguments(F "" "NAME" "SOURCES;ROOMS" ${ARGN})
     set(room_sources "")

@@ -3,6 +3,8 @@
 
 #include "bandmap/reading.h"
 
+#include <complex>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -50,6 +52,101 @@ double ShownConstant(double feetConstant, const bandmap::Units& units) {
     return units.Show(feetConstant);
 }
 
+std::string Ohms(double value) {
+    return std::isfinite(value) ? Fixed(value, 1) : std::string("null");
+}
+
+// The model's band rows also carry the rule's verdict and what the tuner sees at RUN: the
+// least and the greatest |Z| over the band and the tolerance, with R and X there, and the
+// line's greatest SWR on the band. The text table shows the rule's verdict; the impedances
+// have a table of their own there.
+void AddModelColumns(const bandmap::Survey& survey, const bandmap::Units& units, Table& table) {
+    const std::vector<Column> more = {
+        {"rule says", "rule_verdict", false},
+        {"", "rule_clearance_wl"},
+        {"", Key("rule_max_", units)},
+        {"", "z_min_ohm"},
+        {"", "z_min_r_ohm"},
+        {"", "z_min_x_ohm"},
+        {"", "z_min_mhz"},
+        {"", "z_max_ohm"},
+        {"", "z_max_r_ohm"},
+        {"", "z_max_x_ohm"},
+        {"", "z_max_mhz"},
+        {"", "swr_min"},
+        {"", "swr_max"},
+        {"", "within_tuner", false},
+    };
+    table.columns.insert(table.columns.end(), more.begin(), more.end());
+    for (std::size_t b = 0; b < survey.bands.size(); ++b) {
+        const bandmap::BandFinding& band = survey.bands[b];
+        const bandmap::TunerEnd& t = band.model->tuner;
+        std::vector<std::string>& row = table.rows[b];
+        const std::vector<std::string> cells = {
+            std::string(bandmap::VerdictWords(band.ruleVerdict)),
+            Fixed(band.ruleClearance.wavelengths, kFractionDecimals),
+            Fixed(units.Show(band.ruleClearance.maximumFeet), units.Decimals()),
+            Ohms(std::abs(t.least.ohms)),
+            Ohms(t.least.ohms.real()),
+            Ohms(t.least.ohms.imag()),
+            Fixed(t.least.mhz, kMhzDecimals),
+            Ohms(std::abs(t.greatest.ohms)),
+            Ohms(t.greatest.ohms.real()),
+            Ohms(t.greatest.ohms.imag()),
+            Fixed(t.greatest.mhz, kMhzDecimals),
+            std::isfinite(t.swrLeast) ? Fixed(t.swrLeast, 2) : std::string("null"),
+            std::isfinite(t.swrGreatest) ? Fixed(t.swrGreatest, 2) : std::string("null"),
+            survey.input.antenna.tunerRange ? (band.model->withinTuner ? "yes" : "no") : "",
+        };
+        row.insert(row.end(), cells.begin(), cells.end());
+    }
+}
+
+// The tuner end per band, as text: "least |Z| 85.3 ohm at 7.3000 MHz (80.1 - j29.2)".
+Table TunerTable(const bandmap::Survey& survey) {
+    Table table;
+    table.columns = {
+        {"band", "band", false},
+        {"least |Z| (ohm)", "z_min_ohm"},
+        {"R + jX there (ohm)", "", false},
+        {"at MHz", "z_min_mhz"},
+        {"greatest |Z| (ohm)", "z_max_ohm"},
+        {"R + jX there (ohm)", "", false},
+        {"at MHz", "z_max_mhz"},
+        {"SWR on the line", "swr", false},
+    };
+    auto complex = [](std::complex<double> z) {
+        const std::string x = Fixed(std::fabs(z.imag()), 1);
+        return Fixed(z.real(), 1) + (z.imag() < 0.0 ? " - j" : " + j") + x;
+    };
+    auto swr = [](double v) { return std::isfinite(v) ? Fixed(v, 1) : std::string("inf"); };
+    for (const bandmap::BandFinding& band : survey.bands) {
+        const bandmap::TunerEnd& t = band.model->tuner;
+        table.rows.push_back(
+            {bandmap::BandLabel(band.band), Fixed(std::abs(t.least.ohms), 1), complex(t.least.ohms),
+             Fixed(t.least.mhz, kMhzDecimals), Fixed(std::abs(t.greatest.ohms), 1),
+             complex(t.greatest.ohms), Fixed(t.greatest.mhz, kMhzDecimals),
+             t.swrLeast == t.swrGreatest ? swr(t.swrLeast)
+                                         : swr(t.swrLeast) + " to " + swr(t.swrGreatest)});
+    }
+    return table;
+}
+
+// Where the rule and the model part, one band a line; empty when they agree everywhere.
+std::string Disagreements(const bandmap::Survey& survey) {
+    std::string out;
+    for (const bandmap::BandFinding& band : survey.bands) {
+        if (band.Disagree()) {
+            out += "  " + bandmap::BandLabel(band.band) + ": the model says " +
+                   std::string(bandmap::VerdictWords(band.verdict)) + " (" +
+                   Fixed(band.clearance.wavelengths, kFractionDecimals) + " wl), the rule says " +
+                   std::string(bandmap::VerdictWords(band.ruleVerdict)) + " (" +
+                   Fixed(band.ruleClearance.wavelengths, kFractionDecimals) + " wl).\n";
+        }
+    }
+    return out;
+}
+
 Table BandTable(const bandmap::Survey& survey, const bandmap::Units& units) {
     const int d = units.Decimals();
     Table table;
@@ -84,6 +181,9 @@ Table BandTable(const bandmap::Survey& survey, const bandmap::Units& units) {
             Fixed(units.Show(c.maximumFeet), d),
             std::string(bandmap::VerdictWords(band.verdict)),
         });
+    }
+    if (survey.input.model == bandmap::Model::Nec) {
+        AddModelColumns(survey, units, table);
     }
     return table;
 }
@@ -278,6 +378,32 @@ std::string Json(const bandmap::Survey& survey, const bandmap::Units& units, Fig
            Fixed(input.line.High() / bandmap::kFreeSpaceConstant, kFactorDecimals), figures);
     Figure(map, "region", std::to_string(static_cast<int>(input.region)), figures);
     Figure(map, "margin_wl", Shortest(input.margin), figures);
+    map.String("model", bandmap::ModelWord(input.model));
+    if (input.model == bandmap::Model::Nec) {
+        const bandmap::ModelInput& model = input.antenna;
+        const antenna::Dipole& dipole = model.dipole;
+        map.String("model_text", bandmap::ModelText(input, units));
+        Figure(map, Key("height_", units), Fixed(units.Show(dipole.heightFeet), d), figures);
+        Figure(map, "apex_deg", Shortest(dipole.apexDegrees), figures);
+        map.String("wire", dipole.wire.label);
+        Figure(map, "wire_diameter_mm", Fixed(dipole.wire.diameterMetres * 1000.0, 3), figures);
+        map.String("ground", dipole.ground.kind == antenna::GroundKind::Free      ? "free"
+                             : dipole.ground.kind == antenna::GroundKind::Perfect ? "perfect"
+                             : dipole.ground.name.empty()                         ? "custom"
+                                                          : dipole.ground.name);
+        if (dipole.ground.kind == antenna::GroundKind::Real) {
+            Figure(map, "ground_permittivity", Shortest(dipole.ground.permittivity), figures);
+            Figure(map, "ground_conductivity_s_per_m", Shortest(dipole.ground.conductivity),
+                   figures);
+        }
+        Figure(map, "z0_ohm", Shortest(model.feedLine.z0), figures);
+        Figure(map, "loss_db_per_100ft", Shortest(model.feedLine.lossDb), figures);
+        Figure(map, "loss_mhz", Shortest(model.feedLine.lossMhz), figures);
+        if (model.tunerRange) {
+            Figure(map, "tuner_min_ohm", Shortest(model.tunerLow), figures);
+            Figure(map, "tuner_max_ohm", Shortest(model.tunerHigh), figures);
+        }
+    }
     JsonRows(map.Member("bands"), BandTable(survey, units), "  ", figures);
     if (input.suggest) {
         const bandmap::Suggestions& s = survey.suggestions;
@@ -318,6 +444,7 @@ std::string TextReport(const bandmap::Survey& survey, const bandmap::Units& unit
                       Fixed(units.Show(input.dipoleFeet), d) + ' ' + u + " dipole, " +
                       LineText(input) + ", Region " +
                       std::to_string(static_cast<int>(input.region)) + ".\n";
+    out += bandmap::ModelText(input, units) + "\n";
     out += "clearance: how close the tuner end comes to a current or a voltage maximum at any\n"
            "frequency from the band's first to its last and any velocity factor within the\n"
            "tolerance, in line wavelengths (wl) and in " +
@@ -325,8 +452,20 @@ std::string TextReport(const bandmap::Survey& survey, const bandmap::Units& unit
            "; worst MHz, worst VF: where it comes\n"
            "closest; max at: where that maximum then lies, from the feed point.\n"
            "Rule of thumb: a band is ok when its clearance is at least " +
-           Shortest(input.margin) + " wl.\n\n";
+           Shortest(input.margin) + " wl" +
+           (input.antenna.tunerRange && input.model == bandmap::Model::Nec
+                ? std::string(" and the tuner end stays within the tuner's range")
+                : std::string()) +
+           ".\n\n";
     out += Text(BandTable(survey, units));
+    if (input.model == bandmap::Model::Nec) {
+        const std::string parting = Disagreements(survey);
+        out += parting.empty() ? "The rule of thumb agrees with the model on every band.\n"
+                               : "Where the rule of thumb and the model part:\n" + parting;
+        out += "\nAt the tuner end of " + Fixed(units.Show(input.runFeet), d) + " " + u +
+               ", over each band and the tolerance (the line's SWR is at the feed point):\n";
+        out += Text(TunerTable(survey));
+    }
     if (!input.suggest) {
         return out;
     }

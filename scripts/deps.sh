@@ -9,7 +9,7 @@ list=0
 if [ "${1:-}" = --list ]; then list=1; shift; fi
 
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev
-      libbenchmark-dev libcli11-dev clang-format clang-tidy
+      libbenchmark-dev libcli11-dev clang-format clang-tidy nec2c
       xvfb xauth xdotool at-spi2-core python3-pyatspi dbus fonts-dejavu-core fonts-liberation2 imagemagick
       desktop-file-utils appstream dpkg-dev debhelper file lintian openbox x11-utils x11-xkb-utils xkb-data groff-base
       weston qt6-wayland bash-completion zsh fish)
@@ -21,7 +21,7 @@ web=(clang-19 lld-19 llvm-19 wasi-libc libc++-19-dev-wasm32 libc++abi-19-dev-was
 pkgs+=("${web[@]}")
 case "${1:-}" in
     --web) pkgs=("${web[@]}") ;;
-    --run) pkgs=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libcli11-dev fonts-dejavu-core fonts-liberation2) ;;
+    --run) pkgs=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libcli11-dev nec2c fonts-dejavu-core fonts-liberation2) ;;
     # The packages; with --no-gui (pelk-cli alone) without Qt.
     --package) pkgs=(cmake ninja-build g++ libcli11-dev dpkg-dev debhelper file lintian)
                [ "${2:-}" = --no-gui ] || pkgs+=(qt6-base-dev qt6-qpa-plugins) ;;

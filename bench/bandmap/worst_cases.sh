@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The band map's heaviest inputs, each run once as a whole pelk-cli: its exit status, wall
 # time, peak memory (the child's own maximum resident set) and the size of its output. Every
-# case must be refused (exit 2, one line) or finish within the band map's work budget; the
-# figures show what that costs. With a second program (an older build), each case runs on
+# case must be refused (exit 2, one line; exit 1 for the engine's own budget) or finish within
+# the band map's work budget; the figures show what that costs. With a second program (an older build), each case runs on
 # both, side by side, in this one run.
 #
 #   bench/bandmap/worst_cases.sh PELK_CLI [OTHER_PELK_CLI] [--timeout SECONDS]
@@ -43,6 +43,18 @@ cases = [
     ("4 HF spots, 0-100000 ft, with the picture",
      ["--bands", "160:1.9,80:3.75,40:7.15,20:14.175", "--svg", "-"] + wide),
     ("every band, 3%, 0-100000 ft", ["--vf-tolerance", "3%"] + wide),
+]
+# The same by the rule, as above; then the antenna model's heaviest: its profiles over the
+# widest range, the tuner's range near the budget and past it, and the engine near its own
+# budget (one run of 961 segments at 175 MHz) and past it (two at 180 MHz).
+cases = [(name, ["--model", "rule"] + args) for name, args in cases]
+cases += [
+    ("model: every band, 3%, 0-100000 ft", ["--vf-tolerance", "3%"] + wide),
+    ("model: every band, 3%, 0-2400 ft, --tuner-range (near the budget)",
+     ["--vf-tolerance", "3%", "--range", "0:2400", "--suggest", "--tuner-range", "20:2000"]),
+    ("model: every band, 0-100000 ft, --tuner-range", wide + ["--tuner-range", "20:2000"]),
+    ("model: 1 spot at 175 MHz (the engine near its budget)", ["--bands", "175.0-175.0"]),
+    ("model: 2 spots near 180 MHz", ["--bands", "179.8-179.8,180.0-180.0"]),
 ]
 
 def run(program, args):

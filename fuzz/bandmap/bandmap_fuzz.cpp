@@ -6,7 +6,9 @@
 // written as text, CSV and JSON. The survey must finish within its work budget (one twentieth
 // of pelk-cli's, so that each input stays quick under the sanitizers) or be refused; what it
 // lists and writes must stay bounded; a listed interval's shown ends and best run must lie in
-// order; fuzz/run.sh's time limit an input catches work the count does not see.
+// order; fuzz/run.sh's time limit an input catches work the count does not see. Half the
+// inputs take the antenna model instead of the rule, with a random smooth feed-point impedance
+// on each band (as the engine's samples would give it) and at times a tuner's range.
 
 #include "bandmap/bandplan.h"
 #include "bandmap/input.h"
@@ -16,9 +18,11 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -105,6 +109,32 @@ void Survey(FuzzedDataProvider& in) {
     input.suggest = in.ConsumeBool();
     input.draw = in.ConsumeBool();
     input.workBudget = kFuzzBudget;
+    if (in.ConsumeBool()) {
+        input.model = bandmap::Model::Nec;
+        input.antenna.feedLine.z0 = in.ConsumeFloatingPointInRange(10.0, 2000.0);
+        input.antenna.feedLine.lossDb = in.ConsumeFloatingPointInRange(0.0, 10.0);
+        if (in.ConsumeBool()) {
+            input.antenna.tunerRange = true;
+            input.antenna.tunerLow = in.ConsumeFloatingPointInRange(0.0, 1000.0);
+            input.antenna.tunerHigh =
+                input.antenna.tunerLow + in.ConsumeFloatingPointInRange(1.0, 5000.0);
+        }
+        const double resistance = in.ConsumeFloatingPointInRange(1.0, 5000.0);
+        const double swing = in.ConsumeFloatingPointInRange(0.0, 3000.0);
+        const double turn = in.ConsumeFloatingPointInRange(0.01, 2.0); // radians a MHz
+        for (const bandmap::MapBand& band : input.bands) {
+            const antenna::FrequencySweep sweep =
+                antenna::SweepFor(band.range.fromMhz, band.range.toMhz, input.dipoleFeet);
+            std::vector<antenna::FeedPoint> samples;
+            for (std::size_t i = 0; i < sweep.count; ++i) {
+                const double f = sweep.At(i);
+                samples.push_back({f,
+                                   {resistance + 0.5 * resistance * std::sin(turn * f),
+                                    swing * std::cos(turn * f)}});
+            }
+            input.antenna.curves.emplace_back(std::move(samples));
+        }
+    }
 
     bandmap::Survey survey;
     const bandmap::SurveyOutcome outcome = bandmap::MakeSurvey(input, survey);

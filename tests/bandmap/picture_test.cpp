@@ -86,6 +86,7 @@ std::string ClassOfVerdict(BandVerdict verdict) {
         return "near";
     case BandVerdict::AtCurrentMax:
     case BandVerdict::AtVoltageMax:
+    case BandVerdict::BeyondTuner: // the model's strip takes the clearance there as 0
         return "at-max";
     }
     return "";

@@ -124,6 +124,8 @@ TEST_F(Completion, EveryShellOffersTheOptionsTheirValuesAndFiles) {
         {"the words of a value", "pelk-cli --format ", {"text", "csv", "json"}, {"rows.tsv"}},
         {"a line", "pelk-cli 7.15 135 --line tw", {"twinlead"}, {"ladder"}},
         {"a shell", "pelk-cli --completion z", {"zsh"}, {}},
+        {"a model", "pelk-cli --feedline 100 135 --model ", {"nec", "rule"}, {"rows.tsv"}},
+        {"a ground", "pelk-cli --feedline 100 135 --ground a", {"average"}, {"poor", "rows.tsv"}},
         {"the FILE of --batch", "pelk-cli --batch {dir}/ro", {"rows.tsv"}, {}},
         {"the FILE of --svg", "pelk-cli --feedline 100 135 --svg {dir}/ro", {"rows.tsv"}, {}},
         {"a number: nothing", "pelk-cli --feedline 100 135 --margin {dir}/ro", {}, {"rows.tsv"}},

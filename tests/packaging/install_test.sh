@@ -253,6 +253,8 @@ deb)
         else
             check "pelk-cli: depends on the C++ library and nothing of Qt" \
                 bash -c '[[ "$1" == *libstdc++6* && "${1,,}" != *qt* ]]' _ "$depends"
+            check "pelk-cli: depends on the antenna engine, nec2c" \
+                bash -c '[[ "$1" == *nec2c* ]]' _ "$depends"
             check "pelk-cli: Multi-Arch: foreign" test "$(field Multi-Arch)" = foreign
             check "pelk-cli: Static-Built-Using names the option library" \
                 bash -c '[[ "$1" =~ ^cli11\ \(=\ [^\)]+\)$ ]]' _ "$(field Static-Built-Using)"

@@ -169,12 +169,13 @@ test("requests without a result get their own message", () => {
     }
 });
 
-// The page's band-map request and the pelk-cli command line that asks the same.
+// The page's band-map request and the pelk-cli command line that asks the same (the page's
+// model is the rule).
 function bandMapCase({ run, dipole, metres = false, line = "ladder", vf = "", tolerance = "", margin = "1/16",
     region = "2", bands, from, to }) {
     const fields = { run, length: dipole, unit: metres ? "m" : "ft", line, vf, tolerance: tolerance || null, margin,
         region, bands, from, to };
-    const args = ["--feedline", run, dipole, "--region", region, "--bands", bands, "--margin", margin,
+    const args = ["--model", "rule", "--feedline", run, dipole, "--region", region, "--bands", bands, "--margin", margin,
         "--range", `${from}:${to}`, "--suggest", "--format", "json"];
     if (line === "vf") args.push("--vf", vf);
     else args.push("--line", line);

@@ -217,9 +217,10 @@ test("a corrupt or foreign store is ignored, and the page starts as new", async 
     await page.close();
 });
 
-// What pelk-cli --feedline says for the same inputs: "band: clearance verdict" per band.
+// What pelk-cli --feedline says for the same inputs by the page's model, the rule: "band:
+// clearance verdict" per band.
 function cliVerdicts(args) {
-    const cli = spawnSync(pelkCli, ["--feedline", ...args, "--suggest", "--format", "json"]);
+    const cli = spawnSync(pelkCli, ["--model", "rule", "--feedline", ...args, "--suggest", "--format", "json"]);
     assert.equal(cli.status, 0, cli.stderr.toString());
     return JSON.parse(cli.stdout.toString()).bands.map((b) => `${b.band}: ${b.clearance_wl.toFixed(4)} ${b.verdict}`);
 }
@@ -298,7 +299,8 @@ test("the README's CW ends at a margin of 1/32: the page lists the runs pelk-cli
     const segments = { 80: "3.5-3.6", 40: "7.0-7.1", 20: "14.0-14.1", 15: "21.0-21.1", 10: "28.0-28.3" };
     for (const [band, segment] of Object.entries(segments)) await typeInto(page, `#segment-${band}`, segment);
     await page.select("#margin", "1/32");
-    const args = ["--feedline", "100", "135", "--range", "0:400", "--margin", "1/32", "--suggest", "--format", "json",
+    const args = ["--model", "rule", "--feedline", "100", "135", "--range", "0:400", "--margin", "1/32", "--suggest",
+        "--format", "json",
         "--bands", "80:3.5-3.6,60,40:7.0-7.1,30,20:14.0-14.1,17,15:21.0-21.1,12,10:28.0-28.3"];
     const cli = JSON.parse(spawnSync(pelkCli, args).stdout.toString());
     assert.equal(cli.suggest.reached, true);
