@@ -63,8 +63,7 @@ void Axis(Svg& svg, const View& view, double y);
 void Legend(Svg& svg, double margin, double y);
 inline constexpr double kLegendHeight = 3 * 20;
 // The picture's title, as its <title> and written at the top, the two lines under it and the
-// model that made the picture,
-// on a white background `height` high.
+// model that made the picture, on a white background `height` high.
 void Heading(Svg& svg, const SurveyInput& input, const View& view, double height);
 
 } // namespace pelk::bandmap::picture
