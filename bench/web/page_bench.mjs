@@ -103,6 +103,15 @@ for (let i = 0; i <= loads; ++i) {
 const page = await browser.newPage();
 await page.goto(url);
 await page.waitForFunction(() => document.documentElement.dataset.ready === "true");
+// Times of a page that drew no band map would be of nothing: the map must be on the page.
+const drawn = await page.evaluate(() =>
+    document.querySelectorAll("#verdicts tbody tr").length > 0 &&
+    document.querySelector("#map-picture svg path") !== null);
+if (!drawn) {
+    console.error("page_bench: the page drew no band map; no times taken");
+    await browser.close();
+    process.exit(1);
+}
 const [compute, bandmap] = await page.evaluate(async () => {
     const toPaint = (work) => new Promise((resolve) => {
         requestAnimationFrame(() => {
