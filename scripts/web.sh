@@ -33,7 +33,8 @@ out=build/web
 mkdir -p "$out"
 
 # The module: the "web" preset builds calc/, bandmap/, report/ and web/ with the same CMake
-# files as every other build (cmake/wasm32-wasi.cmake), to build/wasm/web/pelk.wasm.
+# files as every other build (cmake/wasm32-wasi.cmake), to build/wasm/web/pelk.wasm and, for
+# the page, without the batch mode, pelk-page.wasm.
 if ! log=$( { [ -f build/wasm/CMakeCache.txt ] || cmake --preset web; } 2>&1 &&
             cmake --build --preset web -j "${PELK_JOBS:-6}" 2>&1); then
     printf '%s\n' "$log" >&2
