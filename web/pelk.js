@@ -27,16 +27,9 @@
     let bands = []; // the region's bands, lowest frequency first, as the module lists them
     let bandNames = [];
 
-    // The module's bytes come gzip-compressed in base64 from pelk-wasm.js; the browser's own
-    // decompression inflates them, with no request to anywhere.
+    // The module as pelk-load.js compiled it, in the page's head, while the page was read.
     async function loadModule() {
-        // A plain loop: Uint8Array.from with a function per byte takes some 20 ms here.
-        const text = atob(window.PELK_WASM_GZIP_BASE64);
-        const packed = new Uint8Array(text.length);
-        for (let i = 0; i < text.length; ++i) packed[i] = text.charCodeAt(i);
-        const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
-        const bytes = await new Response(stream).arrayBuffer();
-        const module = await WebAssembly.compile(bytes);
+        const module = await window.PELK_WASM_MODULE;
         // The WASI imports serve pelk-cli's batch mode in web/batch.mjs; on the page the C
         // library only asks, once at start, which folders it may open: none (bad descriptor).
         const imports = {};
@@ -720,7 +713,7 @@
     }
 
     async function start() {
-        // The module is inflated and compiled while the fields are filled in.
+        // The module is instantiated while the fields are filled in.
         const loading = loadModule();
         const inputs = storedInputs();
         buildPresetList();
