@@ -313,6 +313,9 @@
             return { kind, fill, opacity, from, to };
         };
         return {
+            // What the strips are drawn from, where they lie included: the same again (a new
+            // run) and the strips are not worked out again.
+            stripsKey: JSON.stringify(data.rows.map((r) => [r.kind, r.range, r.parts, r.notes])),
             title: data.title,
             rows: data.rows.map((row) => ({
                 kind: row.kind, label: row.label, range: row.range, verdict: row.verdict,
@@ -390,6 +393,8 @@
         const narrow = width < 560;
         const font = 12; // CSS px: the smallest text drawn
         const out = []; // the strips and the suggestions' ends
+        const stripsKey = `${width}\n${picture.stripsKey}`;
+        const sameStrips = drawn.stripsKey === stripsKey;
         const words = []; // the rows' names and the axis
         const over = []; // RUN and its verdicts
         let y;
@@ -440,6 +445,8 @@
                 y = stripY + rowHeight + 8;
             }
             strips.push(stripY);
+            if (row.notes.length) y += font + 4;
+            if (sameStrips) continue;
             out.push(`<rect x="${left}" y="${stripY}" width="${span}" height="${rowHeight}" ` +
                 `fill="#f4f4f4"/>`);
             // One path for each kind of part of the strip, not an element for each run: the
@@ -465,7 +472,6 @@
                     `font-size="${font}">${esc(note.text)}</text>`);
                 free = x + w + 6;
             }
-            if (row.notes.length) y += font + 4;
         }
         const bottom = y - 8;
         if (picture.run) {
@@ -506,7 +512,11 @@
         words.push(`<text x="${((left + right) / 2).toFixed(2)}" y="${axisY + 38}" ` +
             `text-anchor="middle" font-size="13">${esc(axis)}</text>`);
         const height = axisY + 46;
-        const layers = { strips: out.join(""), words: words.join(""), over: over.join("") };
+        const layers = {
+            strips: sameStrips ? drawn.strips : out.join(""),
+            words: words.join(""),
+            over: over.join(""),
+        };
         const frame = `${width} ${height}`;
         const svg = $("map-picture").querySelector("svg");
         if (svg?.dataset.frame === frame) {
@@ -515,9 +525,10 @@
                 svg.querySelector(`.layer-${name}`).innerHTML = markup;
                 drawn[name] = markup;
             }
+            drawn.stripsKey = stripsKey;
             return;
         }
-        drawn = layers;
+        drawn = { ...layers, stripsKey };
         $("map-picture").innerHTML =
             `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" ` +
             `viewBox="0 0 ${width} ${height}" data-frame="${frame}" role="img" ` +
