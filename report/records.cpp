@@ -177,11 +177,11 @@ bool AppendUsualCsvRecord(std::string& out, const Record& record) {
     char block[4 * kLongestText + 2 * kShortestRoom + calc::kImaxFieldsRoom + 48];
     char* p = block + frequency.copy(block, frequency.size());
     *p++ = ',';
-    p = WriteShortest(p, record.result.frequency, frequency);
+    p = WriteScannedShortest(p, record.result.frequency, frequency);
     *p++ = ',';
     p += length.copy(p, length.size());
     *p++ = ',';
-    p = WriteShortest(p, record.result.typedLength, length);
+    p = WriteScannedShortest(p, record.result.typedLength, length);
     *p++ = ',';
     p += line.copy(p, line.size());
     *p++ = ',';
@@ -225,11 +225,11 @@ bool AppendUsualJsonRecord(std::string& out, const Record& record) {
     }
     p = put(p, frequency);
     p = put(p, "\", \"frequency_mhz\": ");
-    p = WriteShortest(p, record.result.frequency, frequency);
+    p = WriteScannedShortest(p, record.result.frequency, frequency);
     p = put(p, ", \"length_text\": \"");
     p = put(p, length);
     p = put(p, "\", \"length_ft\": ");
-    p = WriteShortest(p, record.result.typedLength, length);
+    p = WriteScannedShortest(p, record.result.typedLength, length);
     p = put(p, ", \"line\": \"");
     p = put(p, line);
     p = put(p, "\", \"imax_ft\": [");

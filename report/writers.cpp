@@ -213,8 +213,9 @@ void AppendShortest(std::string& out, float value) {
 namespace {
 
 // Whether `typed` is the shortest text of `value` as AppendShortest writes it (see
-// AppendShortest with a typed text).
-bool TypedIsShortest(float value, std::string_view typed) {
+// AppendShortest with a typed text). When `scanned`, `value` is what the scan read from
+// `typed` itself, and a plain decimal needs no second reading.
+bool TypedIsShortest(float value, std::string_view typed, bool scanned) {
     const std::size_t point = typed.find('.');
     const std::string_view whole = typed.substr(0, point);
     const bool canonical =
@@ -223,14 +224,21 @@ bool TypedIsShortest(float value, std::string_view typed) {
     if (!canonical) {
         return false;
     }
-    // The digits from the first non-zero one to the last, less the point between them.
+    // The digits from the first non-zero one to the last, less the point between them; and
+    // whether the text is a plain decimal: digits with at most one point, a digit first.
     std::size_t first = std::string_view::npos;
     std::size_t last = 0;
+    bool plain = typed[0] >= '0' && typed[0] <= '9';
     for (std::size_t i = 0; i < typed.size(); ++i) {
-        if (typed[i] != '0' && typed[i] != '.') {
+        const char c = typed[i];
+        plain = plain && ((c >= '0' && c <= '9') || (c == '.' && i == point));
+        if (c != '0' && c != '.') {
             first = first == std::string_view::npos ? i : first;
             last = i;
         }
+    }
+    if (!plain) {
+        return false;
     }
     std::size_t significant = 0;
     if (first != std::string_view::npos) {
@@ -245,6 +253,11 @@ bool TypedIsShortest(float value, std::string_view typed) {
     if (!exact || significant > 6 || (significant != 0 && typed.size() > scientific)) {
         return false;
     }
+    if (scanned) {
+        // At most eleven characters, digits and a point: the scan read the number as
+        // calc::ReadPlainDecimal does.
+        return true;
+    }
     float read = 0.0f;
     return calc::ReadPlainDecimal(typed, read) &&
            std::bit_cast<std::uint32_t>(read) == std::bit_cast<std::uint32_t>(value);
@@ -253,15 +266,15 @@ bool TypedIsShortest(float value, std::string_view typed) {
 } // namespace
 
 void AppendShortest(std::string& out, float value, std::string_view typed) {
-    if (TypedIsShortest(value, typed)) {
+    if (TypedIsShortest(value, typed, false)) {
         out += typed;
         return;
     }
     AppendShortest(out, value);
 }
 
-char* WriteShortest(char* dest, float value, std::string_view typed) {
-    if (TypedIsShortest(value, typed)) {
+char* WriteScannedShortest(char* dest, float value, std::string_view typed) {
+    if (TypedIsShortest(value, typed, true)) {
         return dest + typed.copy(dest, typed.size());
     }
     return std::to_chars(dest, dest + kShortestRoom, value).ptr;

@@ -50,9 +50,11 @@ void AppendShortest(std::string& out, float value);
 // only the choice of notation, which is checked too.
 void AppendShortest(std::string& out, float value, std::string_view typed);
 // The same text written at `dest`, which has room for typed.size() + kShortestRoom
-// characters; returns its end.
+// characters, for a `value` that the scan read from `typed` itself (calc::ScanFrequency or
+// calc::ParseLength of that text): a plain decimal is then taken as that value unread.
+// Returns the text's end.
 inline constexpr std::size_t kShortestRoom = 32;
-char* WriteShortest(char* dest, float value, std::string_view typed);
+char* WriteScannedShortest(char* dest, float value, std::string_view typed);
 // As a JSON number; null when it is not finite.
 void AppendJsonNumber(std::string& out, float value);
 
