@@ -44,7 +44,7 @@ bool ReadInput(const InputTexts& texts, SurveyInput& input, InputRefusal& refusa
         if (!ParseVelocityFactor(*texts.velocityFactor, factor, reason)) {
             return refuse(InputField::VelocityFactor, *texts.velocityFactor);
         }
-        input.line.nominal = factor * kFreeSpaceConstant;
+        input.line.nominal = LineConstantOf(factor);
         input.lineName = "custom";
         input.lineLabel = "line of velocity factor " + Shortest(factor);
     }

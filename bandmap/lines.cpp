@@ -12,10 +12,6 @@ namespace {
 
 using namespace text;
 
-constexpr double Vf(double factor) {
-    return factor * kFreeSpaceConstant;
-}
-
 // The Wireman figures are nominal velocity factors fitted to W7ZOI's measurements of these
 // window lines by AC6LA, the line data of his TLDetails program (posted to the TowerTalk
 // list, February 2017); they fall at lower frequencies and in wet line. The open-wire figure
@@ -29,15 +25,15 @@ constexpr std::array<LinePreset, 7> kPresets{{
      "the program's constant (velocity factor 0.901)", 450.0},
     {"twinlead", "300 ohm twinlead", calc::kTwinleadConstant,
      "the program's constant (velocity factor 0.800)", 300.0},
-    {"wireman-551", "Wireman 551 window line, 18 AWG solid", Vf(0.902),
+    {"wireman-551", "Wireman 551 window line, 18 AWG solid", LineConstantOf(0.902),
      "velocity factor 0.902, W7ZOI's measurements fitted by AC6LA (TLDetails)", 450.0},
-    {"wireman-552", "Wireman 552 window line, 16 AWG stranded", Vf(0.918),
+    {"wireman-552", "Wireman 552 window line, 16 AWG stranded", LineConstantOf(0.918),
      "velocity factor 0.918, W7ZOI's measurements fitted by AC6LA (TLDetails)", 450.0},
-    {"wireman-553", "Wireman 553 window line, 18 AWG stranded", Vf(0.902),
+    {"wireman-553", "Wireman 553 window line, 18 AWG stranded", LineConstantOf(0.902),
      "velocity factor 0.902, W7ZOI's measurements fitted by AC6LA (TLDetails)", 450.0},
-    {"wireman-554", "Wireman 554 window line, 14 AWG stranded", Vf(0.930),
+    {"wireman-554", "Wireman 554 window line, 14 AWG stranded", LineConstantOf(0.930),
      "velocity factor 0.930, W7ZOI's measurements fitted by AC6LA (TLDetails)", 450.0},
-    {"open-wire", "air-spaced open-wire line", Vf(0.975),
+    {"open-wire", "air-spaced open-wire line", LineConstantOf(0.975),
      "velocity factor 0.975, the usual figure for air-spaced line with few spreaders", 600.0},
 }};
 

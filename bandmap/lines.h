@@ -22,6 +22,10 @@ namespace pelk::bandmap {
 // The free-space wavelength in feet times the frequency in MHz: 299 792 458 m/s over
 // 0.3048 m/ft.
 inline constexpr double kFreeSpaceConstant = 299.792458 / kMetresPerFoot;
+// The line constant of a line of velocity factor `factor`, feet x MHz.
+constexpr double LineConstantOf(double factor) {
+    return factor * kFreeSpaceConstant;
+}
 
 // Velocity factors the readers accept. Below 0.5 lies no twin line (solid-polyethylene
 // coax is 0.66); the bound keeps the work of a clearance profile bounded.

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The band map's picture put together: the band rows (with the antenna model, each with the
 // tuner-end impedance under it and, where the two part, the rule's strip), the row of every
-// band, the suggested intervals and their labels, RUN, the notes, and the title over them
-// (the parts that need only the view are in picture_parts.cpp).
+// band, the suggested intervals and their labels, RUN and the notes (the parts that need only
+// the view and the input, the title among them, are in picture_parts.cpp).
 #include "bandmap/picture.h"
 
 #include "bandmap/picture_parts.h"
 #include "bandmap/reading.h"
-#include "calc/decimal.h"
 
 #include <algorithm>
 #include <array>
@@ -382,35 +381,6 @@ void RunMarker(Svg& body, const SurveyInput& input, const View& view, const Rows
     }
     body.Label(kVerdictX, rows.bandsTop - 16, "RUN on each band",
                {"class", "run-verdict-head", "font-size", "12", "font-weight", "bold"});
-}
-
-// The picture's title, as its <title> and written at the top, the two lines under it and the
-// model that made the picture.
-void Heading(Svg& svg, const SurveyInput& input, const View& view, double height) {
-    const LineRange& line = input.line;
-    std::string lineText = input.lineLabel + ", velocity factor " + Fixed(line.VelocityFactor(), 3);
-    if (line.tolerance > 0.0) {
-        lineText += " \u00b1" + Shortest(line.tolerance * 100.0) + "%";
-        if (line.Capped()) {
-            lineText += " (at most velocity factor 1)";
-        }
-    }
-    const std::string title = "Band map: " + view.Length(input.dipoleFeet) + " dipole, " +
-                              lineText + ", Region " +
-                              std::to_string(static_cast<int>(input.region));
-    svg.Raw("<title>" + XmlEscape(title) + "</title>\n");
-    svg.Empty("rect", {"class", "background", "x", "0", "y", "0", "width", SvgNumber(kWidth),
-                       "height", SvgNumber(height), "fill", "white"});
-    svg.Label(kTextX, 28, title, {"class", "title", "font-size", "16", "font-weight", "bold"});
-    svg.Label(kTextX, 50,
-              "How close the tuner end comes to a current or voltage maximum at any frequency of "
-              "each band and any line constant within the tolerance.",
-              {"class", "subtitle", "font-size", "12"});
-    svg.Label(kTextX, 66,
-              "Rule of thumb, not a measurement: clear means at least " + Shortest(input.margin) +
-                  " of a line wavelength (wl) from every maximum.",
-              {"class", "subtitle", "font-size", "12"});
-    svg.Label(kTextX, 82, ModelText(input, view.units), {"class", "model", "font-size", "12"});
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The parts of the band map's picture that need nothing but the view: the strips, the length
-// axis and the legend.
+// The parts of the band map's picture that need nothing but the view and the input: the
+// strips, the length axis, the legend and the title.
 #include "bandmap/picture_parts.h"
 
 #include <algorithm>
@@ -144,6 +144,34 @@ void Legend(Svg& svg, double margin, double y) {
         svg.Label(x + 32, row, item.text);
     }
     svg.Close("g");
+}
+
+// The picture's title, as its <title> and written at the top, and the two lines under it.
+void Heading(Svg& svg, const SurveyInput& input, const View& view, double height) {
+    const LineRange& line = input.line;
+    std::string lineText = input.lineLabel + ", velocity factor " + Fixed(line.VelocityFactor(), 3);
+    if (line.tolerance > 0.0) {
+        lineText += " \u00b1" + Shortest(line.tolerance * 100.0) + "%";
+        if (line.Capped()) {
+            lineText += " (at most velocity factor 1)";
+        }
+    }
+    const std::string title = "Band map: " + view.Length(input.dipoleFeet) + " dipole, " +
+                              lineText + ", Region " +
+                              std::to_string(static_cast<int>(input.region));
+    svg.Raw("<title>" + XmlEscape(title) + "</title>\n");
+    svg.Empty("rect", {"class", "background", "x", "0", "y", "0", "width", SvgNumber(kWidth),
+                       "height", SvgNumber(height), "fill", "white"});
+    svg.Label(kTextX, 28, title, {"class", "title", "font-size", "16", "font-weight", "bold"});
+    svg.Label(kTextX, 50,
+              "How close the tuner end comes to a current or voltage maximum at any frequency of "
+              "each band and any line constant within the tolerance.",
+              {"class", "subtitle", "font-size", "12"});
+    svg.Label(kTextX, 66,
+              "Rule of thumb, not a measurement: clear means at least " + Shortest(input.margin) +
+                  " of a line wavelength (wl) from every maximum.",
+              {"class", "subtitle", "font-size", "12"});
+    svg.Label(kTextX, 82, ModelText(input, view.units), {"class", "model", "font-size", "12"});
 }
 
 } // namespace pelk::bandmap::picture

@@ -2,7 +2,8 @@
 #pragma once
 // The pieces the band map's picture is drawn from (picture.cpp puts them together): its
 // layout, the view of the runs along the strips, and the parts that need nothing but the
-// view: the strips, the length axis and the legend. Inside the room only.
+// view and the input: the strips, the length axis, the legend and the title. Inside the
+// room only.
 
 #include "bandmap/bandmap.h"
 #include "bandmap/strips.h"
@@ -61,5 +62,8 @@ void Axis(Svg& svg, const View& view, double y);
 // What the colours and the dashed line mean, in two columns from `y`.
 void Legend(Svg& svg, double margin, double y);
 inline constexpr double kLegendHeight = 3 * 20;
+// The picture's title, as its <title> and written at the top, the two lines under it and the
+// model that made the picture, on a white background `height` high.
+void Heading(Svg& svg, const SurveyInput& input, const View& view, double height);
 
 } // namespace pelk::bandmap::picture

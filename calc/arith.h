@@ -27,6 +27,9 @@ template <class E> struct Arith;
 template <> struct Arith<SoftExtended> {
     static SoftExtended Widen(float v) { return SoftExtended::FromFloat(v); }
     static SoftExtended Widen(double v) { return SoftExtended::FromDouble(v); }
+    static SoftExtended Index(int i) {
+        return SoftExtended::FromSmallInteger(static_cast<std::uint32_t>(i));
+    }
     static float ToFloat(SoftExtended v) { return v.ToFloat(); }
     static double ToDouble(SoftExtended v) { return v.ToDouble(); }
     static Extended80 Bits(SoftExtended v) { return v.Bits(); }
@@ -35,6 +38,7 @@ template <> struct Arith<SoftExtended> {
 template <> struct Arith<long double> {
     static long double Widen(float v) { return v; }
     static long double Widen(double v) { return v; }
+    static long double Index(int i) { return static_cast<long double>(i); }
     // One rounding straight from extended to the 32-bit or 64-bit format.
     static float ToFloat(long double v) { return static_cast<float>(v); }
     static double ToDouble(long double v) { return static_cast<double>(v); }
@@ -68,6 +72,7 @@ template <> struct Arith<long double> {
 template <> struct Arith<double> {
     static double Widen(float v) { return v; }
     static double Widen(double v) { return v; }
+    static double Index(int i) { return static_cast<double>(i); }
     static float ToFloat(double v) { return static_cast<float>(v); }
     static double ToDouble(double v) { return v; }
     static Extended80 Bits(double v) { return SoftExtended::FromDouble(v).Bits(); }

@@ -183,6 +183,17 @@ public:
         return d::WidenDouble(bits);
     }
     static constexpr SoftExtended FromBits(Extended80 bits) { return SoftExtended(bits); }
+    // A whole number below 2^32, exactly (the calculation's position indexes).
+    static constexpr SoftExtended FromSmallInteger(std::uint32_t value) {
+        namespace d = extended_detail;
+        if (value == 0) {
+            return SoftExtended();
+        }
+        const int lead = std::countl_zero(d::u64{value});
+        return SoftExtended(
+            Extended80{d::u64{value} << lead,
+                       static_cast<std::uint16_t>(d::kBias + 63u - static_cast<unsigned>(lead))});
+    }
 
     constexpr Extended80 Bits() const { return m_bits; }
 

@@ -116,18 +116,23 @@ Outcome Run(float frequency, float lengthFeet, LineType lineType, float lineCons
     }
     w.imax[0] = first;
     // Index 0 stores the first position again through the same formula; the index is a
-    // member and holds 8 afterwards.
-    for (w.imaxIndex = 0; w.imaxIndex < 8; ++w.imaxIndex) {
-        const E index = A::Widen(static_cast<double>(w.imaxIndex));
-        const float position = A::ToFloat(halfStep * index + A::Widen(first));
+    // member and holds 8 afterwards. Unrolled, every index is a constant, and the product
+    // with it is worked out knowing that (in the software arithmetic most of the work).
+    const E start = A::Widen(first);
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC unroll 8
+#endif
+    for (int i = 0; i < 8; ++i) {
+        const float position = A::ToFloat(halfStep * A::Index(i) + start); // the index is exact
         if constexpr (kExplain) {
-            ex->imax[static_cast<std::size_t>(w.imaxIndex)] = position;
+            ex->imax[static_cast<std::size_t>(i)] = position;
         }
         if (!std::isfinite(position)) {
             return Outcome::OutOfRange;
         }
-        w.imax[static_cast<std::size_t>(w.imaxIndex)] = position;
+        w.imax[static_cast<std::size_t>(i)] = position;
     }
+    w.imaxIndex = 8;
     if constexpr (kExplain) {
         ex->reached = Stage::Positions;
     }

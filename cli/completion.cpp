@@ -104,9 +104,13 @@ std::string Summary(const std::string& description) {
     return out;
 }
 
-// `text` inside single quotes: bash and zsh close the quotes around a quoted quote, fish
-// escapes it.
-std::string Quoted(std::string_view text, bool fish) {
+// The shells' two ways with a quote inside single quotes: bash and zsh close the quotes
+// around a quoted quote, fish escapes it.
+enum class Quoting : std::uint8_t { Posix, Fish };
+
+// `text` inside single quotes, for the shell that reads it.
+std::string Quoted(std::string_view text, Quoting quoting) {
+    const bool fish = quoting == Quoting::Fish;
     std::string out = "'";
     for (const char c : text) {
         if (c == '\'') {
@@ -252,7 +256,7 @@ std::string Zsh(const std::vector<Entry>& entries) {
             } else if (e.value == Value::Any) {
                 spec += ":" + name.substr(2) + ": ";
             }
-            out += "  " + Quoted(spec, false) + " \\\n";
+            out += "  " + Quoted(spec, Quoting::Posix) + " \\\n";
         }
     }
     out += "  '*:input:_files'\n";
@@ -274,7 +278,7 @@ std::string Fish(const std::vector<Entry>& entries) {
         } else if (e.value == Value::Any) {
             out += " -x";
         }
-        out += " -d " + Quoted(e.summary, true) + "\n";
+        out += " -d " + Quoted(e.summary, Quoting::Fish) + "\n";
         if (e.files) {
             out += "complete -c pelk-cli -n '__fish_seen_argument -l " + e.names.back().substr(2) +
                    "' -F\n";

@@ -86,7 +86,7 @@ int RunBands(const Options& options, const Chosen& chosen) {
     const std::string& length = options.bands;
     report::Records records;
     records.format = chosen.format;
-    records.withBands = true;
+    records.bands = report::BandColumn::With;
     for (const bandmap::Band& band : bandmap::kBands) {
         records.rows.push_back({bandmap::BandLabel(band), band.mhzText, length, chosen.line, {}});
     }

@@ -452,27 +452,26 @@ bool ChooseMode(Options& o, Chosen& chosen, int& exitCode) {
         exitCode = report::UsageError(message);
         return false;
     };
-    // The words a mode takes: `needed` of them, then LINE when `line`; none left over.
+    // The words a mode takes: `needed` of them, then LINE if it is given; none left over.
     std::vector<std::string>& words = o.words;
     const std::string* lineWord = nullptr;
-    const auto take = [&](std::string_view mode, std::size_t needed, std::string_view inputs,
-                          bool line) {
+    const auto take = [&](std::string_view mode, std::size_t needed, std::string_view inputs) {
         if (words.size() < needed) {
             return usage(std::string(mode) + " needs " + std::string(inputs));
         }
-        const std::size_t most = needed + (line ? 1 : 0);
+        const std::size_t most = needed + 1;
         if (words.size() > most) {
             return usage(calc::Quote(words[most]) + " is not an input of " + std::string(mode) +
                          "; " + std::string(kOneMode));
         }
-        if (line && words.size() == most) {
+        if (words.size() == most) {
             lineWord = &words[needed];
         }
         return true;
     };
     if (o.feedlineMode) {
         chosen.mode = Mode::BandMap;
-        if (!take("--feedline", 2, "RUN LENGTH", true)) {
+        if (!take("--feedline", 2, "RUN LENGTH")) {
             return false;
         }
         o.feedline = {words[0], words[1]};
@@ -492,13 +491,13 @@ bool ChooseMode(Options& o, Chosen& chosen, int& exitCode) {
         if (!o.bands.empty()) { // given as --bands LENGTH
             words.insert(words.begin(), o.bands);
         }
-        if (!take("--bands", 1, "LENGTH", true)) {
+        if (!take("--bands", 1, "LENGTH")) {
             return false;
         }
         o.bands = words[0];
     } else if (o.sweepMode) {
         chosen.mode = Mode::Sweep;
-        if (!take("--sweep", 2, "FROM:TO:STEP LENGTH", true)) {
+        if (!take("--sweep", 2, "FROM:TO:STEP LENGTH")) {
             return false;
         }
         o.sweep = {words[0], words[1]};
@@ -509,7 +508,7 @@ bool ChooseMode(Options& o, Chosen& chosen, int& exitCode) {
         if (words.size() == 1) {
             return usage(kNeedsLength);
         }
-        if (!take("FREQUENCY LENGTH [LINE]", 2, "", true)) {
+        if (!take("FREQUENCY LENGTH [LINE]", 2, "")) {
             return false;
         }
         chosen.mode = o.explain ? Mode::Explain : Mode::Single;

@@ -188,7 +188,10 @@ Table BandTable(const bandmap::Survey& survey, const bandmap::Units& units) {
     return table;
 }
 
-// One interval a row, nearest to RUN first; `signs`: a change above zero shows its "+".
+// Whether a change above zero shows its "+": in the text tables, not in CSV or JSON.
+enum class Signs : std::uint8_t { Plain, Plus };
+
+// One interval a row, nearest to RUN first.
 struct Listed {
     const bandmap::RunInterval* interval = nullptr;
     const char* direction = "";
@@ -211,7 +214,7 @@ std::vector<Listed> Listing(const bandmap::Suggestions& s) {
 // The intervals as listed, one a row; one with no run as shown inside that reaches the
 // margin is left out and counted in `leftOut`.
 Table IntervalTable(const bandmap::Survey& survey, const std::vector<Listed>& listed,
-                    const bandmap::Units& units, bool signs, std::size_t* leftOut = nullptr) {
+                    const bandmap::Units& units, Signs signs, std::size_t* leftOut = nullptr) {
     const int d = units.Decimals() + 1;
     Table table;
     table.columns = {
@@ -238,7 +241,7 @@ Table IntervalTable(const bandmap::Survey& survey, const std::vector<Listed>& li
                               : item.interval->from > survey.input.runFeet  ? ends.from - run
                                                                             : ends.to - run;
         std::string changeText = Fixed(change, d);
-        if (signs && changeText[0] != '-' &&
+        if (signs == Signs::Plus && changeText[0] != '-' &&
             changeText.find_first_not_of("0.") != std::string::npos) {
             changeText.insert(changeText.begin(), '+');
         }
@@ -324,16 +327,13 @@ void Figure(JsonObject& object, std::string_view name, const std::string& text, 
 
 // "30 m, 10 m" as ["30 m", "10 m"]; no band's name holds ", ".
 void AppendJsonList(std::string& out, std::string_view names) {
-    out += '[';
+    std::vector<std::string_view> items;
     for (std::size_t start = 0; start < names.size();) {
         const std::size_t end = std::min(names.find(", ", start), names.size());
-        if (start != 0) {
-            out += ", ";
-        }
-        AppendJsonString(out, names.substr(start, end - start));
+        items.push_back(names.substr(start, end - start));
         start = end == names.size() ? end : end + 2;
     }
-    out += ']';
+    AppendJsonStrings(out, items, ", ");
 }
 
 void JsonRows(std::string& out, const Table& table, std::string_view indent, Figures figures) {
@@ -412,7 +412,7 @@ std::string Json(const bandmap::Survey& survey, const bandmap::Units& units, Fig
         Figure(suggest, Key("to_", units), Fixed(units.Show(input.rangeTo), d), figures);
         suggest.Bool("reached", s.Reached());
         std::size_t leftOut = 0;
-        const Table intervals = IntervalTable(survey, Listing(s), units, false, &leftOut);
+        const Table intervals = IntervalTable(survey, Listing(s), units, Signs::Plain, &leftOut);
         // Counts are numbers either way: they have no decimals to keep.
         suggest.Raw("intervals_not_listed", std::to_string(s.longerNotListed + s.shorterNotListed));
         suggest.Raw("intervals_left_out", std::to_string(leftOut));
@@ -488,7 +488,8 @@ std::string TextReport(const bandmap::Survey& survey, const bandmap::Units& unit
            " wl on every band:\n";
     std::size_t leftOut = 0;
     if (s.around) {
-        const Table around = IntervalTable(survey, {{&*s.around, "around"}}, units, true, &leftOut);
+        const Table around =
+            IntervalTable(survey, {{&*s.around, "around"}}, units, Signs::Plus, &leftOut);
         if (!around.rows.empty()) {
             out += "RUN lies inside one:\n";
             out += Text(around);
@@ -507,8 +508,8 @@ std::string TextReport(const bandmap::Survey& survey, const bandmap::Units& unit
                           : "and " + std::to_string(count) + " more " + way +
                                 (count == 1 ? " interval" : " intervals") + ", not listed\n";
     };
-    const Table longerRows = IntervalTable(survey, longer, units, true, &leftOut);
-    const Table shorterRows = IntervalTable(survey, shorter, units, true, &leftOut);
+    const Table longerRows = IntervalTable(survey, longer, units, Signs::Plus, &leftOut);
+    const Table shorterRows = IntervalTable(survey, shorter, units, Signs::Plus, &leftOut);
     out += "Longer than RUN, nearest first:";
     out += longerRows.rows.empty() ? " none\n" : "\n" + Text(longerRows);
     out += more(s.longerNotListed, "longer");
@@ -534,7 +535,7 @@ std::string WriteBandMap(const bandmap::Survey& survey, const bandmap::Units& un
         break;
     case OutputFormat::Csv:
         return Csv(survey.input.suggest
-                       ? IntervalTable(survey, Listing(survey.suggestions), units, false)
+                       ? IntervalTable(survey, Listing(survey.suggestions), units, Signs::Plain)
                        : BandTable(survey, units));
     case OutputFormat::Json:
         return Json(survey, units, Figures::Numbers);

@@ -56,7 +56,7 @@ void AppendRefusal(const Unread& unread, const BatchOptions& options, std::strin
     record.metres = options.metres;
     record.row = counts.lines;
     if (options.format == OutputFormat::Csv) {
-        AppendCsvRecord(out, record, false);
+        AppendCsvRecord(out, record, BandColumn::Without);
     } else {
         AppendJsonRecord(out, record);
     }
@@ -84,7 +84,7 @@ bool Flush(std::string& out, std::FILE* stream, std::string& error) {
 
 void AppendBatchStart(std::string& out, const BatchOptions& options) {
     if (options.format == OutputFormat::Csv) {
-        AppendCsvHeader(out, false, options.metres, true);
+        AppendCsvHeader(out, {.metres = options.metres, .row = true});
     }
 }
 
@@ -149,7 +149,7 @@ void AppendBatchRow(std::string_view row, const BatchOptions& options, std::stri
     if (options.format == OutputFormat::Text) { // the fast road: nothing but the line
         if (ok) {
             if (options.metres) {
-                AppendResultLine(out, typed, true);
+                AppendResultLine(out, typed, options.metres);
             } else {
                 calc::AppendImaxLine(out, typed.working.imax);
             }
@@ -164,7 +164,7 @@ void AppendBatchRow(std::string_view row, const BatchOptions& options, std::stri
     record.metres = options.metres;
     record.row = counts.lines;
     if (options.format == OutputFormat::Csv) {
-        AppendCsvRecord(out, record, false);
+        AppendCsvRecord(out, record, BandColumn::Without);
     } else {
         AppendJsonRecord(out, record);
     }

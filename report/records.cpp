@@ -14,10 +14,15 @@ constexpr std::size_t kPositions = 8;
 constexpr std::string_view kHeading = "Imax points (Current Loops) at (Ft.)";
 constexpr std::string_view kHeadingMetres = "Imax points (Current Loops) at (m)";
 
+// A position in metres as the result line shows it: to two decimals.
+void AppendMetres(std::string& out, float feet) {
+    out += bandmap::Fixed(static_cast<double>(feet) * bandmap::kMetresPerFoot, 2);
+}
+
 // A position as the result line shows it: feet to one decimal, metres to two.
 void AppendPosition(std::string& out, float feet, bool metres) {
     if (metres) {
-        out += bandmap::Fixed(static_cast<double>(feet) * bandmap::kMetresPerFoot, 2);
+        AppendMetres(out, feet);
     } else {
         calc::AppendField(out, static_cast<double>(feet));
     }
@@ -48,7 +53,7 @@ std::string WriteText(const Records& in) {
     out += LineLabel(first.line);
     out += '\n';
     std::vector<TextColumn> columns;
-    if (in.withBands) {
+    if (in.bands == BandColumn::With) {
         columns.push_back({"Band", Align::Left});
     }
     columns.push_back({"MHz"});
@@ -58,7 +63,7 @@ std::string WriteText(const Records& in) {
     std::vector<std::vector<std::string>> rows;
     for (const Record& record : in.rows) {
         std::vector<std::string> row;
-        if (in.withBands) {
+        if (in.bands == BandColumn::With) {
             row.push_back(record.band);
         }
         row.emplace_back(record.frequencyText);
@@ -83,7 +88,7 @@ void AppendImaxArray(std::string& out, const Typed& typed, bool metres) {
             if (i != 0) {
                 out += ", ";
             }
-            AppendPosition(out, typed.working.imax[i], true);
+            AppendMetres(out, typed.working.imax[i]);
         }
     } else {
         calc::AppendImaxFields(out, typed.working.imax, ", ");
@@ -124,7 +129,7 @@ std::string WriteJson(const Records& in) {
         const Record& row = in.rows[r];
         out += r == 0 ? "\n    " : ",\n    ";
         JsonObject record(out);
-        if (in.withBands) {
+        if (in.bands == BandColumn::With) {
             record.String("band", row.band);
         }
         record.String("frequency_text", row.frequencyText);
@@ -139,22 +144,22 @@ std::string WriteJson(const Records& in) {
 
 } // namespace
 
-void AppendCsvHeader(std::string& out, bool withBands, bool metres, bool withRow) {
-    if (withBands) {
+void AppendCsvHeader(std::string& out, const CsvColumns& columns) {
+    if (columns.bands == BandColumn::With) {
         out += "band,";
     }
     out += "frequency_text,frequency_mhz,length_text,length";
-    out += Unit(metres);
+    out += Unit(columns.metres);
     out += ",line";
     for (std::size_t i = 1; i <= kPositions; ++i) {
         out += ",imax_" + std::to_string(i);
-        out += Unit(metres);
+        out += Unit(columns.metres);
     }
-    out += withRow ? ",error,row\n" : ",error\n";
+    out += columns.row ? ",error,row\n" : ",error\n";
 }
 
-void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
-    if (withBands) {
+void AppendCsvRecord(std::string& out, const Record& record, BandColumn bands) {
+    if (bands == BandColumn::With) {
         AppendCsvCell(out, record.band);
         out += ',';
     }
@@ -184,7 +189,7 @@ void AppendCsvRecord(std::string& out, const Record& record, bool withBands) {
     } else if (record.metres) {
         for (const float position : imax) {
             out += ',';
-            AppendPosition(out, position, true);
+            AppendMetres(out, position);
         }
     } else {
         out += ',';
@@ -250,7 +255,7 @@ void AppendResultLine(std::string& out, const Typed& typed, bool metres) {
         if (i != 0) {
             out += "  ";
         }
-        AppendPosition(out, typed.working.imax[i], true);
+        AppendMetres(out, typed.working.imax[i]);
     }
 }
 
@@ -263,9 +268,9 @@ std::string WriteRecords(const Records& records) {
         break;
     case OutputFormat::Csv: {
         std::string out;
-        AppendCsvHeader(out, records.withBands, records.rows.front().metres);
+        AppendCsvHeader(out, {records.bands, records.rows.front().metres});
         for (const Record& record : records.rows) {
-            AppendCsvRecord(out, record, records.withBands);
+            AppendCsvRecord(out, record, records.bands);
         }
         return out;
     }

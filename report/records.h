@@ -45,18 +45,29 @@ struct Record {
     std::string_view lineText{};
 };
 
+// Whether a table has a band column first.
+enum class BandColumn : std::uint8_t { Without, With };
+
 struct Records {
     OutputFormat format = OutputFormat::Text;
-    bool withBands = false;
+    BandColumn bands = BandColumn::Without;
     std::vector<Record> rows; // all of one length and line
 };
 
 // The whole table in the chosen format, ending with a line feed.
 std::string WriteRecords(const Records& records);
 
+// A CSV table's columns: the band column, the unit of the lengths, a row number at the end
+// (--batch).
+struct CsvColumns {
+    BandColumn bands = BandColumn::Without;
+    bool metres = false;
+    bool row = false;
+};
+
 // For --batch: the CSV header, and one record in CSV or as a JSON line.
-void AppendCsvHeader(std::string& out, bool withBands, bool metres = false, bool withRow = false);
-void AppendCsvRecord(std::string& out, const Record& record, bool withBands);
+void AppendCsvHeader(std::string& out, const CsvColumns& columns);
+void AppendCsvRecord(std::string& out, const Record& record, BandColumn bands);
 void AppendJsonRecord(std::string& out, const Record& record);
 // The result line of a calculation with a result: in feet as the window shows it, or in
 // metres to two decimals.

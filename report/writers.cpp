@@ -181,6 +181,18 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
+void AppendJsonStrings(std::string& out, const std::vector<std::string_view>& items,
+                       std::string_view separator) {
+    out += '[';
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i != 0) {
+            out += separator;
+        }
+        AppendJsonString(out, items[i]);
+    }
+    out += ']';
+}
+
 void AppendJsonKey(std::string& out, std::string_view name) {
     AppendJsonString(out, name);
     out += ": ";
@@ -242,18 +254,47 @@ JsonObject::JsonObject(std::string& out, Layout layout) : out_(out), layout_(lay
 }
 
 std::string& JsonObject::Member(std::string_view name) {
-    if (!first_) {
-        out_ += layout_.separator;
-    }
+    // The separator, the quoted name and ": " in one append: a batch writes millions.
+    const std::string_view separator = first_ ? std::string_view{} : layout_.separator;
     first_ = false;
-    out_ += '"';
-    out_ += name;
-    out_ += "\": ";
+    char text[96];
+    if (separator.size() + name.size() + 4 > sizeof text) {
+        out_ += separator;
+        out_ += '"';
+        out_ += name;
+        out_ += "\": ";
+        return out_;
+    }
+    std::size_t used = separator.copy(text, separator.size());
+    text[used++] = '"';
+    used += name.copy(text + used, name.size());
+    text[used++] = '"';
+    text[used++] = ':';
+    text[used++] = ' ';
+    out_.append(text, used);
     return out_;
 }
 
 JsonObject& JsonObject::String(std::string_view name, std::string_view text) {
-    AppendJsonString(Member(name), text);
+    // A short text with nothing to escape goes out with its name in one append.
+    const std::string_view separator = first_ ? std::string_view{} : layout_.separator;
+    char member[160];
+    if (separator.size() + name.size() + text.size() + 6 > sizeof member ||
+        !Plain(text, '"', '\\')) {
+        AppendJsonString(Member(name), text);
+        return *this;
+    }
+    first_ = false;
+    std::size_t used = separator.copy(member, separator.size());
+    member[used++] = '"';
+    used += name.copy(member + used, name.size());
+    member[used++] = '"';
+    member[used++] = ':';
+    member[used++] = ' ';
+    member[used++] = '"';
+    used += text.copy(member + used, text.size());
+    member[used++] = '"';
+    out_.append(member, used);
     return *this;
 }
 

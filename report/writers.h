@@ -31,6 +31,9 @@ void AppendCsvRow(std::string& out, const std::vector<std::string>& cells);
 
 // A JSON string, quoted and escaped.
 void AppendJsonString(std::string& out, std::string_view text);
+// An array of JSON strings, its items after the first each led by `separator`.
+void AppendJsonStrings(std::string& out, const std::vector<std::string_view>& items,
+                       std::string_view separator);
 // "name": before a value.
 void AppendJsonKey(std::string& out, std::string_view name);
 

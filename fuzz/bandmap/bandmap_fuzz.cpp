@@ -175,7 +175,7 @@ void Survey(FuzzedDataProvider& in) {
         Check(!table.empty() && table.size() <= 4096 + rows * 1024);
     }
     if (input.draw) {
-        const std::string picture = bandmap::SurveySvg(survey, units.metres);
+        const std::string picture = bandmap::SurveySvg(survey, units);
         Check(picture.size() <= 65536 + (input.bands.size() + 2) * 65536);
     }
 }

@@ -11,7 +11,9 @@ import { root, pelkCli, workedExamples, loadModule, random } from "./support.mjs
 
 function run(command, args, input) {
     const result = spawnSync(command, args, { input, cwd: root, maxBuffer: 1 << 28 });
-    if (result.error) throw result.error;
+    // A program that refuses its arguments may exit before it reads its input: the pipe is
+    // closed then, which is no fault of either side.
+    if (result.error && !(result.error.code === "EPIPE" && result.status !== null)) throw result.error;
     return { status: result.status, stdout: result.stdout.toString("latin1"), stderr: result.stderr.toString("latin1") };
 }
 

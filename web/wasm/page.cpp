@@ -32,13 +32,8 @@ constexpr report::JsonObject::Layout kAnswer{"{", ",", "}"};
 
 void List(report::JsonObject& object, std::string_view name,
           const std::vector<std::string>& items) {
-    std::string& out = object.Member(name);
-    out += '[';
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        out += i == 0 ? "" : ",";
-        report::AppendJsonString(out, items[i]);
-    }
-    out += ']';
+    report::AppendJsonStrings(object.Member(name),
+                              std::vector<std::string_view>(items.begin(), items.end()), ",");
 }
 
 std::string Refusal(std::string_view verdict, std::string_view message) {
@@ -109,7 +104,7 @@ std::string Calculate(std::string_view json) {
         if (!bandmap::ParseVelocityFactor(request.Text("vf"), factor, reason)) {
             return Refusal("bad_vf", "Velocity factor: " + reason);
         }
-        lineConstant = static_cast<float>(factor * bandmap::kFreeSpaceConstant);
+        lineConstant = static_cast<float>(bandmap::LineConstantOf(factor));
     }
 
     // The length in feet as the calculation takes it, converted from metres as the band map
