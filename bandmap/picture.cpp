@@ -277,6 +277,27 @@ bool BandRows(Svg& body, const Survey& survey, const View& view, const Rows& row
     return coarse;
 }
 
+// RUN's verdict on all bands together.
+std::string EveryBandVerdict(const Survey& survey) {
+    std::size_t notOk = 0;
+    for (const BandFinding& band : survey.bands) {
+        notOk += band.verdict == BandVerdict::Ok ? 0 : 1;
+    }
+    return notOk == 0 ? "ok on every band"
+                      : "not ok on " + std::to_string(notOk) + (notOk == 1 ? " band" : " bands");
+}
+
+// The least clearance of all bands at a run.
+ClearanceAt EveryBandAt(const Survey& survey) {
+    return [&survey](double run) {
+        double least = std::numeric_limits<double>::infinity();
+        for (std::size_t b = 0; b < survey.bands.size(); ++b) {
+            least = std::min(least, BandClearanceAt(survey, b, run));
+        }
+        return least;
+    };
+}
+
 // The row of every band together, and RUN's verdict on all of them. True when it went per
 // pixel.
 bool CombinedRow(Svg& body, const Survey& survey, const View& view, double y) {
@@ -285,30 +306,17 @@ bool CombinedRow(Svg& body, const Survey& survey, const View& view, double y) {
         kLeft - 10, y + 15, "every band",
         {"class", "band-label", "text-anchor", "end", "font-size", "13", "font-weight", "bold"});
     RowBackground(body, y);
-    const auto exact = [&survey](double run) {
-        double least = std::numeric_limits<double>::infinity();
-        for (std::size_t b = 0; b < survey.bands.size(); ++b) {
-            least = std::min(least, BandClearanceAt(survey, b, run));
-        }
-        return least;
-    };
-    const bool coarse =
-        ProfileStrip(body, survey.suggestions.combined, survey.input.margin, exact, view, y);
-    std::size_t notOk = 0;
-    for (const BandFinding& band : survey.bands) {
-        notOk += band.verdict == BandVerdict::Ok ? 0 : 1;
-    }
-    body.Label(kVerdictX, y + 15,
-               notOk == 0
-                   ? "ok on every band"
-                   : "not ok on " + std::to_string(notOk) + (notOk == 1 ? " band" : " bands"),
+    const bool coarse = ProfileStrip(body, survey.suggestions.combined, survey.input.margin,
+                                     EveryBandAt(survey), view, y);
+    body.Label(kVerdictX, y + 15, EveryBandVerdict(survey),
                {"class", "run-verdict", "font-size", "12", "font-weight", "bold"});
     body.Close("g");
     return coarse;
 }
 
-// Too many intervals to draw one by one: whole pixels that hold a suggested run.
-void SuggestedPixels(Svg& body, const std::vector<RunInterval>& clear, const View& view, double y) {
+// Too many intervals to draw one by one: whole pixels that hold a suggested run, in the
+// drawing's units.
+std::vector<Stretch> PixelsOf(const std::vector<RunInterval>& clear, const View& view) {
     std::vector<Stretch> pixels;
     for (const RunInterval& interval : clear) {
         const double a = std::floor(view.X(interval.from));
@@ -319,11 +327,26 @@ void SuggestedPixels(Svg& body, const std::vector<RunInterval>& clear, const Vie
             pixels.push_back({a, b, StripClass::Clear});
         }
     }
-    for (const Stretch& p : pixels) {
+    return pixels;
+}
+
+void SuggestedPixels(Svg& body, const std::vector<RunInterval>& clear, const View& view, double y) {
+    for (const Stretch& p : PixelsOf(clear, view)) {
         body.Empty("rect", {"class", "suggest", "x", SvgNumber(p.from), "y", SvgNumber(y), "width",
                             SvgNumber(p.to - p.from), "height", SvgNumber(kRowHeight), "fill",
                             kSuggestFill});
     }
+}
+
+std::string ManyIntervalsNote(std::size_t count) {
+    return std::to_string(count) +
+           " suggested intervals are too many to draw one by one: each pixel that holds one is "
+           "filled.";
+}
+
+std::string CoarseNote(const View& view) {
+    return "Some strips are finer than the drawing: there each pixel (" +
+           view.Length(view.FeetPerPixel()) + ") shows the worst of the runs it spans.";
 }
 
 // The suggested intervals at their true ends, with their labels; where none reaches the
@@ -336,9 +359,7 @@ void SuggestedRow(Svg& body, const Survey& survey, const View& view, const Rows&
                {"class", "band-label", "text-anchor", "end", "font-size", "13"});
     if (s.clear.size() > kMostIntervalsDrawn) {
         SuggestedPixels(body, s.clear, view, rows.suggestY);
-        notes.push_back(std::to_string(s.clear.size()) +
-                        " suggested intervals are too many to draw one by one: each pixel that "
-                        "holds one is filled.");
+        notes.push_back(ManyIntervalsNote(s.clear.size()));
     } else {
         for (const RunInterval& interval : s.clear) {
             const double x0 = view.X(interval.from);
@@ -383,18 +404,26 @@ void RunMarker(Svg& body, const SurveyInput& input, const View& view, const Rows
                {"class", "run-verdict-head", "font-size", "12", "font-weight", "bold"});
 }
 
-} // namespace
-
-std::string SurveySvg(const Survey& survey, const Units& units) {
-    const SurveyInput& input = survey.input;
+View ViewOf(const SurveyInput& input, const Units& units) {
     View view{units, input.rangeFrom, input.rangeTo};
     if (!(view.to - view.from >= 1e-3)) { // a single run still gets an axis around it
         view = {units, view.from - 0.5, view.from + 0.5};
     }
+    return view;
+}
+
+std::vector<Label> LabelsOf(const Survey& survey, const View& view) {
+    return survey.suggestions.clear.size() > kMostIntervalsDrawn ? std::vector<Label>()
+                                                                 : PlaceLabels(survey, view);
+}
+
+} // namespace
+
+std::string SurveySvg(const Survey& survey, const Units& units) {
+    const SurveyInput& input = survey.input;
+    const View view = ViewOf(input, units);
     const Rows rows = RowsFor(survey);
-    const std::vector<Label> labels = survey.suggestions.clear.size() > kMostIntervalsDrawn
-                                          ? std::vector<Label>()
-                                          : PlaceLabels(survey, view);
+    const std::vector<Label> labels = LabelsOf(survey, view);
     std::vector<std::string> notes = Notes(survey, view, labels.size());
 
     Svg body;
@@ -402,9 +431,7 @@ std::string SurveySvg(const Survey& survey, const Units& units) {
     coarse = CombinedRow(body, survey, view, rows.combinedY) || coarse;
     SuggestedRow(body, survey, view, rows, labels, notes);
     if (coarse) {
-        notes.push_back("Some strips are finer than the drawing: there each pixel (" +
-                        view.Length(view.FeetPerPixel()) +
-                        ") shows the worst of the runs it spans.");
+        notes.push_back(CoarseNote(view));
     }
     RunMarker(body, input, view, rows);
 
@@ -430,6 +457,88 @@ std::string SurveySvg(const Survey& survey, const Units& units) {
     }
     svg.Close("svg");
     return svg.Take();
+}
+
+Picture SurveyPicture(const Survey& survey, const Units& units) {
+    const SurveyInput& input = survey.input;
+    const Suggestions& s = survey.suggestions;
+    const View view = ViewOf(input, units);
+    const auto along = [&view](double feet) { return (feet - view.from) / (view.to - view.from); };
+    // The drawing's own units, SurveySvg's, to a fraction of the strip.
+    const auto fromX = [](double x) { return (x - kLeft) / (kRight - kLeft); };
+    const std::vector<Label> labels = LabelsOf(survey, view);
+
+    Picture picture;
+    picture.title = Title(input, view);
+    picture.notes = Notes(survey, view, labels.size());
+    bool coarse = false;
+    const auto strip = [&](PictureRow& row, const Profile& profile, const ClearanceAt& exact) {
+        for (const Stretch& st : DrawnStretches(profile, input.margin, exact, view, coarse)) {
+            // As SurveySvg draws them: a maximum met at a single run still shows; nothing
+            // else that is empty.
+            if (st.to > st.from || st.kind == StripClass::AtMaximum) {
+                row.parts.push_back({StyleOf(st.kind).name, along(st.from), along(st.to)});
+            }
+        }
+    };
+    for (std::size_t i = 0; i < survey.bands.size(); ++i) {
+        const BandFinding& band = survey.bands[i];
+        PictureRow row{"band",
+                       BandLabel(band.band),
+                       RangeLabel(band.band),
+                       VerdictLabel(band),
+                       band.verdict == BandVerdict::Ok ? "#006b4f" : "#a33c00",
+                       {},
+                       {}};
+        if (input.suggest || input.draw) {
+            // As SurveySvg draws a band's strip: its profile and clearance from the survey's
+            // model.
+            strip(row, BandProfile(survey, i),
+                  [&survey, i](double run) { return BandClearanceAt(survey, i, run); });
+        }
+        picture.rows.push_back(std::move(row));
+    }
+    PictureRow every{"every-band", "every band", "", EveryBandVerdict(survey), "", {}, {}};
+    strip(every, s.combined, EveryBandAt(survey));
+    picture.rows.push_back(std::move(every));
+
+    PictureRow suggested{"suggested", "suggested", "", "", "", {}, {}};
+    if (s.clear.size() > kMostIntervalsDrawn) {
+        for (const Stretch& p : PixelsOf(s.clear, view)) {
+            suggested.parts.push_back({"suggest", fromX(p.from), fromX(p.to)});
+        }
+        picture.notes.push_back(ManyIntervalsNote(s.clear.size()));
+    } else {
+        for (const RunInterval& interval : s.clear) {
+            suggested.parts.push_back({"suggest", along(interval.from), along(interval.to)});
+        }
+        for (const Label& label : labels) {
+            suggested.notes.push_back({view.Ends(survey, s.clear[label.interval]), fromX(label.x)});
+        }
+    }
+    picture.rows.push_back(std::move(suggested));
+    if (coarse) {
+        picture.notes.push_back(CoarseNote(view));
+    }
+
+    if (input.runFeet >= view.from && input.runFeet <= view.to) {
+        picture.hasRun = true;
+        picture.runAt = along(input.runFeet);
+        picture.runLabel = "RUN " + view.Length(input.runFeet);
+    }
+    for (const Tick& tick : Ticks(view)) {
+        picture.ticks.push_back({tick.text, tick.at});
+    }
+    picture.axis = AxisTitle(view);
+    for (const StripClass kind : {StripClass::Clear, StripClass::Near, StripClass::AtMaximum}) {
+        const StripStyle style = StyleOf(kind);
+        picture.styles.push_back({style.name, style.fill, style.opacity});
+    }
+    picture.styles.push_back({"suggest", kSuggestFill, "1"});
+    for (const LegendItem& item : LegendItems(input.margin)) {
+        picture.legend.push_back({item.fill, item.opacity, item.text, item.line});
+    }
+    return picture;
 }
 
 } // namespace pelk::bandmap

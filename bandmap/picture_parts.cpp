@@ -10,26 +10,6 @@
 namespace pelk::bandmap::picture {
 namespace {
 
-const char* FillOf(StripClass kind) {
-    switch (kind) {
-    case StripClass::Near:
-        return kNearFill;
-    case StripClass::AtMaximum:
-        return kAtFill;
-    case StripClass::Clear:
-        break;
-    }
-    return kClearFill;
-}
-
-const char* OpacityOf(StripClass kind) {
-    return kind == StripClass::Clear ? "0.22" : kind == StripClass::Near ? "0.55" : "0.9";
-}
-
-const char* ClassName(StripClass kind) {
-    return kind == StripClass::Clear ? "clear" : kind == StripClass::Near ? "near" : "at-max";
-}
-
 void Strip(Svg& svg, const std::vector<Stretch>& stretches, const View& view, double y,
            double height) {
     for (const Stretch& s : stretches) {
@@ -40,10 +20,10 @@ void Strip(Svg& svg, const std::vector<Stretch>& stretches, const View& view, do
         if (width <= 0.0) {
             continue;
         }
-        svg.Empty("rect",
-                  {"class", ClassName(s.kind), "x", SvgNumber(std::min(x0, x1 - width / 2)), "y",
-                   SvgNumber(y), "width", SvgNumber(width), "height", SvgNumber(height), "fill",
-                   FillOf(s.kind), "fill-opacity", OpacityOf(s.kind)});
+        const StripStyle style = StyleOf(s.kind);
+        svg.Empty("rect", {"class", style.name, "x", SvgNumber(std::min(x0, x1 - width / 2)), "y",
+                           SvgNumber(y), "width", SvgNumber(width), "height", SvgNumber(height),
+                           "fill", style.fill, "fill-opacity", style.opacity});
     }
 }
 
@@ -75,21 +55,37 @@ std::string View::Length(double feet) const {
     return Fixed(units.Show(feet), units.Decimals()) + " " + std::string(units.Symbol());
 }
 
+StripStyle StyleOf(StripClass kind) {
+    switch (kind) {
+    case StripClass::Near:
+        return {"near", kNearFill, "0.55"};
+    case StripClass::AtMaximum:
+        return {"at-max", kAtFill, "0.9"};
+    case StripClass::Clear:
+        break;
+    }
+    return {"clear", kClearFill, "0.22"};
+}
+
+std::vector<Stretch> DrawnStretches(const Profile& profile, double margin, const ClearanceAt& exact,
+                                    const View& view, bool& coarse) {
+    std::vector<Stretch> stretches = Stretches(profile, margin, exact);
+    if (stretches.size() > kMostStretches) {
+        coarse = true;
+        return PerPixel(profile, margin, view.from, view.to, static_cast<int>(kRight - kLeft));
+    }
+    return stretches;
+}
+
 bool ProfileStrip(Svg& svg, const Profile& profile, double margin, const ClearanceAt& exact,
                   const View& view, double y, double height) {
-    std::vector<Stretch> stretches = Stretches(profile, margin, exact);
-    const bool coarse = stretches.size() > kMostStretches;
-    if (coarse) {
-        stretches = PerPixel(profile, margin, view.from, view.to, static_cast<int>(kRight - kLeft));
-    }
-    Strip(svg, stretches, view, y, height);
+    bool coarse = false;
+    Strip(svg, DrawnStretches(profile, margin, exact, view, coarse), view, y, height);
     return coarse;
 }
 
-void Axis(Svg& svg, const View& view, double y) {
-    svg.Open("g", {"class", "axis", "font-size", "12"});
-    svg.Empty("line", {"x1", SvgNumber(kLeft), "y1", SvgNumber(y), "x2", SvgNumber(kRight), "y2",
-                       SvgNumber(y), "stroke", "black", "stroke-width", "1"});
+std::vector<Tick> Ticks(const View& view) {
+    std::vector<Tick> ticks;
     const double from = view.units.Show(view.from);
     const double to = view.units.Show(view.to);
     const double step = TickStep(to - from);
@@ -99,38 +95,48 @@ void Axis(Svg& svg, const View& view, double y) {
     const auto last = static_cast<std::int64_t>(std::floor(to / step + 1e-6));
     for (std::int64_t k = first; k <= last; ++k) {
         const double value = static_cast<double>(k) * step;
-        const double x = kLeft + (value - from) / (to - from) * (kRight - kLeft);
+        ticks.push_back({Fixed(value, decimals), (value - from) / (to - from)});
+    }
+    return ticks;
+}
+
+std::string AxisTitle(const View& view) {
+    return "Feed-line length (" + std::string(view.units.Symbol()) +
+           "), from the antenna's feed point to the tuner";
+}
+
+void Axis(Svg& svg, const View& view, double y) {
+    svg.Open("g", {"class", "axis", "font-size", "12"});
+    svg.Empty("line", {"x1", SvgNumber(kLeft), "y1", SvgNumber(y), "x2", SvgNumber(kRight), "y2",
+                       SvgNumber(y), "stroke", "black", "stroke-width", "1"});
+    for (const Tick& tick : Ticks(view)) {
+        const double x = kLeft + tick.at * (kRight - kLeft);
         svg.Empty("line",
                   {"class", "tick", "x1", SvgNumber(x), "y1", SvgNumber(y), "x2", SvgNumber(x),
                    "y2", SvgNumber(y + 5), "stroke", "black", "stroke-width", "1"});
-        svg.Label(x, y + 19, Fixed(value, decimals),
-                  {"class", "tick-label", "text-anchor", "middle"});
+        svg.Label(x, y + 19, tick.text, {"class", "tick-label", "text-anchor", "middle"});
     }
-    svg.Label((kLeft + kRight) / 2, y + 38,
-              "Feed-line length (" + std::string(view.units.Symbol()) +
-                  "), from the antenna's feed point to the tuner",
+    svg.Label((kLeft + kRight) / 2, y + 38, AxisTitle(view),
               {"class", "axis-title", "text-anchor", "middle", "font-size", "13"});
     svg.Close("g");
 }
 
-void Legend(Svg& svg, double margin, double y) {
+std::vector<LegendItem> LegendItems(double margin) {
     const std::string m = Shortest(margin);
-    struct Item {
-        const char* fill;
-        const char* opacity;
-        std::string text;
-        bool line;
-    };
-    const Item items[] = {
+    return {
         {kClearFill, "0.22", "clear: at least " + m + " wl from every maximum", false},
         {kNearFill, "0.55", "near: within " + m + " wl of a current or voltage maximum", false},
         {kAtFill, "0.9", "at a maximum: some frequency and line constant put one there", false},
         {kSuggestFill, "1", "suggested: clear on every band, at its true ends", false},
         {"black", "1", "RUN, the feed line as given, and its verdict per band", true},
     };
+}
+
+void Legend(Svg& svg, double margin, double y) {
+    const std::vector<LegendItem> items = LegendItems(margin);
     svg.Open("g", {"class", "legend", "font-size", "12"});
-    for (std::size_t i = 0; i < std::size(items); ++i) {
-        const Item& item = items[i];
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const LegendItem& item = items[i];
         const double x = kTextX + static_cast<double>(i % 2) * 480;
         const double row = y + static_cast<double>(i / 2) * 20;
         if (item.line) {
@@ -146,8 +152,8 @@ void Legend(Svg& svg, double margin, double y) {
     svg.Close("g");
 }
 
-// The picture's title, as its <title> and written at the top, and the two lines under it.
-void Heading(Svg& svg, const SurveyInput& input, const View& view, double height) {
+// "Band map: 135.0 ft dipole, 450 ohm ladder line, velocity factor 0.901, Region 2".
+std::string Title(const SurveyInput& input, const View& view) {
     const LineRange& line = input.line;
     std::string lineText = input.lineLabel + ", velocity factor " + Fixed(line.VelocityFactor(), 3);
     if (line.tolerance > 0.0) {
@@ -156,9 +162,12 @@ void Heading(Svg& svg, const SurveyInput& input, const View& view, double height
             lineText += " (at most velocity factor 1)";
         }
     }
-    const std::string title = "Band map: " + view.Length(input.dipoleFeet) + " dipole, " +
-                              lineText + ", Region " +
-                              std::to_string(static_cast<int>(input.region));
+    return "Band map: " + view.Length(input.dipoleFeet) + " dipole, " + lineText + ", Region " +
+           std::to_string(static_cast<int>(input.region));
+}
+
+void Heading(Svg& svg, const SurveyInput& input, const View& view, double height) {
+    const std::string title = Title(input, view);
     svg.Raw("<title>" + XmlEscape(title) + "</title>\n");
     svg.Empty("rect", {"class", "background", "x", "0", "y", "0", "width", SvgNumber(kWidth),
                        "height", SvgNumber(height), "fill", "white"});

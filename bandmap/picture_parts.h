@@ -53,15 +53,46 @@ struct View {
     std::string Length(double feet) const;
 };
 
+// A profile's stretches as drawn, classed by `exact`: per pixel, with `coarse` set, when
+// finer than the drawing.
+std::vector<Stretch> DrawnStretches(const Profile& profile, double margin, const ClearanceAt& exact,
+                                    const View& view, bool& coarse);
+// How a stretch of each class is drawn.
+struct StripStyle {
+    const char* name; // "clear", "near", "at-max"
+    const char* fill;
+    const char* opacity;
+};
+StripStyle StyleOf(StripClass kind);
+
 // One profile's strip at `y`, `height` high, its stretches classed by `exact`; true when it
 // had to go per pixel.
 bool ProfileStrip(Svg& svg, const Profile& profile, double margin, const ClearanceAt& exact,
                   const View& view, double y, double height = kRowHeight);
+// The length axis's ticks at round steps, in the units shown, `at` along the strip from 0
+// to 1; and the axis's title.
+struct Tick {
+    std::string text;
+    double at = 0.0;
+};
+std::vector<Tick> Ticks(const View& view);
+std::string AxisTitle(const View& view);
 // The length axis with its ticks and its title, the line at `y`.
 void Axis(Svg& svg, const View& view, double y);
-// What the colours and the dashed line mean, in two columns from `y`.
+// What the colours and the dashed line mean: a swatch or RUN's dashed line, and words.
+struct LegendItem {
+    const char* fill;
+    const char* opacity;
+    std::string text;
+    bool line; // RUN's line, not a swatch
+};
+std::vector<LegendItem> LegendItems(double margin);
+// The legend in two columns from `y`.
 void Legend(Svg& svg, double margin, double y);
 inline constexpr double kLegendHeight = 3 * 20;
+// The picture's title: "Band map: 135.0 ft dipole, 450 ohm ladder line, velocity factor
+// 0.901, Region 2".
+std::string Title(const SurveyInput& input, const View& view);
 // The picture's title, as its <title> and written at the top, the two lines under it and the
 // model that made the picture, on a white background `height` high.
 void Heading(Svg& svg, const SurveyInput& input, const View& view, double height);

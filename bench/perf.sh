@@ -3,12 +3,15 @@
 # The performance record: builds what it measures in an optimised build folder, runs every
 # benchmark and measurement script of bench/ and prints one table.
 #
-#   bench/perf.sh [--pairs N] [--rows N] [--build DIR] [--keep DIR]
+#   bench/perf.sh [--pairs N] [--rows N] [--build DIR] [--keep DIR] [--before DIR]
 #
 #   --pairs N    start-up pairs (pelk and the bare window, alternating; default 21)
 #   --rows N     rows for pelk-cli --batch (default 1000000)
 #   --build DIR  build folder (default build/perf, RelWithDebInfo, tests off)
 #   --keep DIR   keep every script's own output in DIR
+#   --before DIR a build folder of another commit with pelk-cli and calc_bench built: the
+#                calculation and batch rows are measured there too, by turns, in a column
+#                of their own
 #
 # Figures: the calculation and the batch row are the best of five repetitions, pelk-cli's
 # rate the best of five runs, all in this one run; the form's figures the best of five
@@ -27,13 +30,15 @@ pairs=21
 rows=1000000
 build=$root/build/perf
 keep=""
+before=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --pairs) pairs=$2; shift 2 ;;
         --rows) rows=$2; shift 2 ;;
         --build) build=$2; shift 2 ;;
         --keep) keep=$2; shift 2 ;;
-        -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --before) before=$(cd "$2" && pwd); shift 2 ;;
+        -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "perf.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -56,7 +61,8 @@ cmake --build "$build" --target pelk pelk-cli calc_bench form_bench pelk-startup
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 
 echo "perf.sh: calculation and pelk-cli --batch ($rows rows)" >&2
-"$here/calc/batch_rate.sh" --format tsv "$build" "$rows" >"$work/calc.tsv"
+"$here/calc/batch_rate.sh" --format tsv ${before:+--before "$before"} "$build" "$rows" \
+    >"$work/calc.tsv"
 
 echo "perf.sh: the form, offscreen" >&2
 QT_QPA_PLATFORM=offscreen "$build/bench/form/form_bench" --benchmark_repetitions=5 \
@@ -106,6 +112,7 @@ for line in open(os.path.join(work, "startup.tsv")):
     startup[label] = (float(a), float(b), float(c))
 
 rows = []  # (figure, pelk, yardstick, ratio or difference, goal)
+before = {}  # figure: the same figure from the build before a change (--before)
 c = calc["calc_ns"]
 rows.append(("calculation alone (ns)", f"{c:.1f}", "", "", ""))
 if "calc_soft_ns" in calc:
@@ -131,6 +138,18 @@ rows.append(("  --format csv, per row (ns)", f"{calc['cli_csv_ns_per_row']:.1f}"
 if "cli_json_ns_per_row" in calc:
     rows.append(("  --format json, per row (ns)", f"{calc['cli_json_ns_per_row']:.1f}", "",
                  f"{calc['cli_json_ns_per_row'] / c:.2f} x calc", "<= 5 x"))
+if "before_calc_ns" in calc:
+    b = calc["before_calc_ns"]
+    was = {"calculation alone (ns)": f"{b:.1f}",
+           "  in the software extended arithmetic (ns)":
+               f"{calc['before_calc_soft_ns']:.1f} ({calc['before_calc_soft_ns'] / b:.2f} x)",
+           "  the same, per row (ns)": f"{calc['before_cli_ns_per_row']:.1f}",
+           "  --format csv, per row (ns)": f"{calc['before_cli_csv_ns_per_row']:.1f}",
+           "  --format json, per row (ns)": f"{calc['before_cli_json_ns_per_row']:.1f}"}
+    if "floor_ns_per_row" in calc:
+        was["  --batch against the floor"] = \
+            f"{calc['before_cli_ns_per_row'] / calc['floor_ns_per_row']:.2f} x floor"
+    before.update(was)
 def us(name):
     return f"{form[name] / 1000:.1f}" if name in form else "failed"
 plain = form.get("BM_KeystrokePlainLineEdit")
@@ -197,9 +216,12 @@ web_row("web: one Compute with its map redrawn, to the paint (ms)", "web_compute
 web_row("web: one band-map update, to the paint (ms)", "web_bandmap_ms", 1, 2, "< 5 ms")
 
 head = ("figure", "pelk", "yardstick", "ratio / diff", "goal")
-widths = [max(len(r[i]) for r in rows + [head]) for i in range(5)]
+if before:
+    head = ("figure", "pelk", "before", "yardstick", "ratio / diff", "goal")
+    rows = [(r[0], r[1], before.get(r[0], "")) + tuple(r[2:]) for r in rows]
+widths = [max(len(r[i]) for r in rows + [head]) for i in range(len(head))]
 def out(r):
-    cells = [r[0].ljust(widths[0])] + [r[i].rjust(widths[i]) for i in range(1, 5)]
+    cells = [r[0].ljust(widths[0])] + [r[i].rjust(widths[i]) for i in range(1, len(head))]
     print("  ".join(cells).rstrip())
 print(f"Pelk performance: {build_type} build, {os.cpu_count()} CPUs; benchmarks best of 5, "
       f"start-up medians over {pairs} alternating pairs")

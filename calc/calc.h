@@ -67,6 +67,11 @@ void AppendImaxLine(std::string& out, const std::array<float, 8>& imax);
 // 8 characters), for the records' formats.
 void AppendImaxFields(std::string& out, const std::array<float, 8>& imax,
                       std::string_view separator);
+// The same fields written at `dest` (room for kImaxFieldsRoom characters) when every one is
+// an ordinary position; returns their end, or nullptr when one is not (then AppendImaxFields
+// writes them).
+inline constexpr std::size_t kImaxFieldsRoom = 256;
+char* WriteImaxFields(char* dest, const std::array<float, 8>& imax, std::string_view separator);
 
 // Scans a frequency text the lenient way: leading white space, a number, anything after it
 // ignored. Returns true and sets `frequency` when a number was recognised; otherwise

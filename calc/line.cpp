@@ -170,15 +170,13 @@ void AppendImaxLine(std::string& out, const std::array<float, 8>& imax) {
     AppendImaxFields(out, imax, "  ");
 }
 
-void AppendImaxFields(std::string& out, const std::array<float, 8>& imax,
-                      std::string_view separator) {
+char* WriteImaxFields(char* dest, const std::array<float, 8>& imax, std::string_view separator) {
     constexpr std::size_t kLongestSeparator = 8;
+    static_assert(kImaxFieldsRoom >= 8 * (kShortField + kLongestSeparator));
     if (separator.size() > kLongestSeparator) {
         separator = separator.substr(0, kLongestSeparator);
     }
-    // Ordinary positions all take the short road: the line is made in one block.
-    char line[8 * (kShortField + kLongestSeparator)];
-    char* p = line;
+    char* p = dest;
     for (std::size_t i = 0; i < imax.size() && p != nullptr; ++i) {
         if (i != 0) {
             separator.copy(p, separator.size());
@@ -186,8 +184,18 @@ void AppendImaxFields(std::string& out, const std::array<float, 8>& imax,
         }
         p = WriteShortField(p, imax[i]);
     }
-    if (p != nullptr) {
-        out.append(line, static_cast<std::size_t>(p - line));
+    return p;
+}
+
+void AppendImaxFields(std::string& out, const std::array<float, 8>& imax,
+                      std::string_view separator) {
+    if (separator.size() > 8) {
+        separator = separator.substr(0, 8);
+    }
+    // Ordinary positions all take the short road: the line is made in one block.
+    char line[kImaxFieldsRoom];
+    if (const char* end = WriteImaxFields(line, imax, separator)) {
+        out.append(line, static_cast<std::size_t>(end - line));
         return;
     }
     for (std::size_t i = 0; i < imax.size(); ++i) {

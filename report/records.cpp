@@ -158,7 +158,96 @@ void AppendCsvHeader(std::string& out, const CsvColumns& columns) {
     out += columns.row ? ",error,row\n" : ",error\n";
 }
 
+namespace {
+
+// The usual batch record (a row read as a row, with a result in feet, texts with nothing to
+// quote) in one block; false, with nothing written, for any other.
+bool AppendUsualCsvRecord(std::string& out, const Record& record) {
+    constexpr std::size_t kLongestText = 40;
+    const std::string_view frequency = record.frequencyText;
+    const std::string_view length = record.lengthText;
+    const std::string_view line = LineWord(record.line);
+    if (!record.rowError.empty() || record.metres || !record.lengthRead || !record.result.scanned ||
+        !record.result.accepted || record.result.verdict != Verdict::Ok ||
+        frequency.size() > kLongestText || length.size() > kLongestText ||
+        line.size() > kLongestText || !Plain(frequency, ',', '"') || !Plain(length, ',', '"')) {
+        return false;
+    }
+    // Two texts with their numbers, the line, the fields, the row number and the commas.
+    char block[4 * kLongestText + 2 * kShortestRoom + calc::kImaxFieldsRoom + 48];
+    char* p = block + frequency.copy(block, frequency.size());
+    *p++ = ',';
+    p = WriteScannedShortest(p, record.result.frequency, frequency);
+    *p++ = ',';
+    p += length.copy(p, length.size());
+    *p++ = ',';
+    p = WriteScannedShortest(p, record.result.typedLength, length);
+    *p++ = ',';
+    p += line.copy(p, line.size());
+    *p++ = ',';
+    p = calc::WriteImaxFields(p, record.result.working.imax, ",");
+    if (p == nullptr) {
+        return false;
+    }
+    *p++ = ','; // an empty error
+    if (record.row != 0) {
+        *p++ = ',';
+        p = std::to_chars(p, p + 24, record.row).ptr;
+    }
+    *p++ = '\n';
+    out.append(block, static_cast<std::size_t>(p - block));
+    return true;
+}
+
+// The same for a JSON line: a row with a result in feet whose texts need no escaping.
+bool AppendUsualJsonRecord(std::string& out, const Record& record) {
+    constexpr std::size_t kLongestText = 40;
+    const std::string_view frequency = record.frequencyText;
+    const std::string_view length = record.lengthText;
+    const std::string_view line = LineWord(record.line);
+    if (!record.rowError.empty() || record.metres || !record.lengthRead || !record.result.scanned ||
+        !record.result.accepted || record.result.verdict != Verdict::Ok ||
+        !std::isfinite(record.result.frequency) || !std::isfinite(record.result.typedLength) ||
+        frequency.size() > kLongestText || length.size() > kLongestText ||
+        line.size() > kLongestText || !Plain(frequency, '"', '\\') || !Plain(length, '"', '\\') ||
+        !Plain(line, '"', '\\')) {
+        return false;
+    }
+    const auto put = [](char* p, std::string_view text) { return p + text.copy(p, text.size()); };
+    char block[4 * kLongestText + 2 * kShortestRoom + calc::kImaxFieldsRoom + 160];
+    char* p = block;
+    if (record.row != 0) {
+        p = put(p, "{\"row\": ");
+        p = std::to_chars(p, p + 24, record.row).ptr;
+        p = put(p, ", \"frequency_text\": \"");
+    } else {
+        p = put(p, "{\"frequency_text\": \"");
+    }
+    p = put(p, frequency);
+    p = put(p, "\", \"frequency_mhz\": ");
+    p = WriteScannedShortest(p, record.result.frequency, frequency);
+    p = put(p, ", \"length_text\": \"");
+    p = put(p, length);
+    p = put(p, "\", \"length_ft\": ");
+    p = WriteScannedShortest(p, record.result.typedLength, length);
+    p = put(p, ", \"line\": \"");
+    p = put(p, line);
+    p = put(p, "\", \"imax_ft\": [");
+    p = calc::WriteImaxFields(p, record.result.working.imax, ", ");
+    if (p == nullptr) {
+        return false;
+    }
+    p = put(p, "]}\n");
+    out.append(block, static_cast<std::size_t>(p - block));
+    return true;
+}
+
+} // namespace
+
 void AppendCsvRecord(std::string& out, const Record& record, BandColumn bands) {
+    if (bands == BandColumn::Without && AppendUsualCsvRecord(out, record)) {
+        return;
+    }
     if (bands == BandColumn::With) {
         AppendCsvCell(out, record.band);
         out += ',';
@@ -206,6 +295,9 @@ void AppendCsvRecord(std::string& out, const Record& record, BandColumn bands) {
 }
 
 void AppendJsonRecord(std::string& out, const Record& record) {
+    if (AppendUsualJsonRecord(out, record)) {
+        return;
+    }
     // The row number opens the object as plain text: a batch writes millions of them.
     constexpr std::string_view kRow = "{\"row\": ";
     char opening[48];

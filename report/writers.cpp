@@ -210,35 +210,74 @@ void AppendShortest(std::string& out, float value) {
     out.append(text, result.ptr);
 }
 
-void AppendShortest(std::string& out, float value, std::string_view typed) {
-    // The digits from the first non-zero one to the last, and where the point is.
+namespace {
+
+// Whether `typed` is the shortest text of `value` as AppendShortest writes it (see
+// AppendShortest with a typed text). When `scanned`, `value` is what the scan read from
+// `typed` itself, and a plain decimal needs no second reading.
+bool TypedIsShortest(float value, std::string_view typed, bool scanned) {
     const std::size_t point = typed.find('.');
     const std::string_view whole = typed.substr(0, point);
     const bool canonical =
         !typed.empty() && !whole.empty() && (whole.size() == 1 || whole[0] != '0') &&
         (point == std::string_view::npos || (point + 1 < typed.size() && typed.back() != '0'));
-    float read = 0.0f;
-    if (canonical && calc::ReadPlainDecimal(typed, read) &&
-        std::bit_cast<std::uint32_t>(read) == std::bit_cast<std::uint32_t>(value)) {
-        const std::size_t first = typed.find_first_not_of("0.");
-        const std::size_t last = typed.find_last_not_of("0.");
-        std::size_t significant = 0;
-        if (first != std::string_view::npos) {
-            for (std::size_t i = first; i <= last; ++i) {
-                significant += typed[i] != '.' ? 1u : 0u;
-            }
-        }
-        // With an exponent it would read d.ddde+XX: written plainly only when not longer.
-        const std::size_t scientific = significant + (significant > 1 ? 1 : 0) + 4;
-        // A whole number is written with all the digits of its exact value, which is the
-        // typed one only where every whole number is a float.
-        const bool exact = point != std::string_view::npos || value <= 16777216.0f;
-        if (exact && significant <= 6 && (significant == 0 || typed.size() <= scientific)) {
-            out += typed;
-            return;
+    if (!canonical) {
+        return false;
+    }
+    // The digits from the first non-zero one to the last, less the point between them; and
+    // whether the text is a plain decimal: digits with at most one point, a digit first.
+    std::size_t first = std::string_view::npos;
+    std::size_t last = 0;
+    bool plain = typed[0] >= '0' && typed[0] <= '9';
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const char c = typed[i];
+        plain = plain && ((c >= '0' && c <= '9') || (c == '.' && i == point));
+        if (c != '0' && c != '.') {
+            first = first == std::string_view::npos ? i : first;
+            last = i;
         }
     }
+    if (!plain) {
+        return false;
+    }
+    std::size_t significant = 0;
+    if (first != std::string_view::npos) {
+        significant = last - first + 1;
+        significant -= point != std::string_view::npos && point > first && point < last ? 1 : 0;
+    }
+    // With an exponent it would read d.ddde+XX: written plainly only when not longer.
+    const std::size_t scientific = significant + (significant > 1 ? 1 : 0) + 4;
+    // A whole number is written with all the digits of its exact value, which is the typed
+    // one only where every whole number is a float.
+    const bool exact = point != std::string_view::npos || value <= 16777216.0f;
+    if (!exact || significant > 6 || (significant != 0 && typed.size() > scientific)) {
+        return false;
+    }
+    if (scanned) {
+        // At most eleven characters, digits and a point: the scan read the number as
+        // calc::ReadPlainDecimal does.
+        return true;
+    }
+    float read = 0.0f;
+    return calc::ReadPlainDecimal(typed, read) &&
+           std::bit_cast<std::uint32_t>(read) == std::bit_cast<std::uint32_t>(value);
+}
+
+} // namespace
+
+void AppendShortest(std::string& out, float value, std::string_view typed) {
+    if (TypedIsShortest(value, typed, false)) {
+        out += typed;
+        return;
+    }
     AppendShortest(out, value);
+}
+
+char* WriteScannedShortest(char* dest, float value, std::string_view typed) {
+    if (TypedIsShortest(value, typed, true)) {
+        return dest + typed.copy(dest, typed.size());
+    }
+    return std::to_chars(dest, dest + kShortestRoom, value).ptr;
 }
 
 void AppendJsonNumber(std::string& out, float value) {

@@ -28,6 +28,9 @@ std::string TextTable(const std::vector<TextColumn>& columns,
 void AppendCsvCell(std::string& out, std::string_view text);
 // Cells separated by commas, ended by a line feed.
 void AppendCsvRow(std::string& out, const std::vector<std::string>& cells);
+// Plain ASCII without control characters and without `special` or `other`: a text that
+// CSV (',' and '"') or JSON ('"' and '\\') writes as it is.
+bool Plain(std::string_view text, char special, char other);
 
 // A JSON string, quoted and escaped.
 void AppendJsonString(std::string& out, std::string_view text);
@@ -46,6 +49,12 @@ void AppendShortest(std::string& out, float value);
 // float holds, so no other text of as few digits reads as the same value; what is left is
 // only the choice of notation, which is checked too.
 void AppendShortest(std::string& out, float value, std::string_view typed);
+// The same text written at `dest`, which has room for typed.size() + kShortestRoom
+// characters, for a `value` that the scan read from `typed` itself (calc::ScanFrequency or
+// calc::ParseLength of that text): a plain decimal is then taken as that value unread.
+// Returns the text's end.
+inline constexpr std::size_t kShortestRoom = 32;
+char* WriteScannedShortest(char* dest, float value, std::string_view typed);
 // As a JSON number; null when it is not finite.
 void AppendJsonNumber(std::string& out, float value);
 

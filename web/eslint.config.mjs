@@ -36,7 +36,7 @@ const rules = {
 
 export default [
     {
-        files: ["pelk.js"],
+        files: ["pelk.js", "pelk-load.js"],
         languageOptions: { sourceType: "script", ecmaVersion: 2022, globals: globals(browser) },
         rules,
     },

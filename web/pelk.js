@@ -27,13 +27,9 @@
     let bands = []; // the region's bands, lowest frequency first, as the module lists them
     let bandNames = [];
 
-    // The module's bytes come gzip-compressed in base64 from pelk-wasm.js; the browser's own
-    // decompression inflates them, with no request to anywhere.
+    // The module as pelk-load.js compiled it, in the page's head, while the page was read.
     async function loadModule() {
-        const packed = Uint8Array.from(atob(window.PELK_WASM_GZIP_BASE64), (c) => c.charCodeAt(0));
-        const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
-        const bytes = await new Response(stream).arrayBuffer();
-        const module = await WebAssembly.compile(bytes);
+        const module = await window.PELK_WASM_MODULE;
         // The WASI imports serve pelk-cli's batch mode in web/batch.mjs; on the page the C
         // library only asks, once at start, which folders it may open: none (bad descriptor).
         const imports = {};
@@ -125,6 +121,13 @@
             bands: bandNames.filter((name) => $(`band-${name}`).checked),
             segments,
         };
+        if (bandNames.length === 0) {
+            // The band list is not on the page yet (the first Compute comes before it): the
+            // bands chosen before stay chosen.
+            const kept = storedInputs();
+            inputs.bands = kept.bands;
+            inputs.segments = kept.segments;
+        }
         try {
             localStorage.setItem(storageKey, JSON.stringify(inputs));
         } catch {
@@ -274,13 +277,15 @@
         $("maxima-caption").textContent = `Maxima along the line, in ${u} from the feed point`;
         $("imax-head").textContent = `Current maximum (${u})`;
         $("vmax-head").textContent = `Voltage maximum after it (${u})`;
-        const body = $("maxima").tBodies[0];
-        body.replaceChildren();
+        const rows = resize($("maxima").tBodies[0], answer.imax.length, () => {
+            const row = document.createElement("tr");
+            for (let i = 0; i < 3; ++i) row.insertCell();
+            return row;
+        });
         answer.imax.forEach((imax, i) => {
-            const row = body.insertRow();
-            row.insertCell().textContent = String(i + 1);
-            row.insertCell().textContent = imax;
-            row.insertCell().textContent = i < answer.vmax.length ? answer.vmax[i] : "";
+            setText(rows[i].cells[0], String(i + 1));
+            setText(rows[i].cells[1], imax);
+            setText(rows[i].cells[2], i < answer.vmax.length ? answer.vmax[i] : "");
         });
         $("wavelength").textContent =
             `One wavelength on this line: ${answer.wavelength} ${u} ` +
@@ -294,103 +299,36 @@
         return answer;
     }
 
-    // The module's picture, redrawn by the page for the width it gets: the strips, the run
-    // and the verdicts read from the module's drawing (their classes and positions along
-    // the strip), the title and the legend as the page's own text, so that nothing is
-    // scaled below a readable size and every band's verdict is in view.
-    let picture = null; // the last picture read, redrawn when the width changes
-    let pictureWidth = 0;
+    // The module's picture, drawn by the page for the width it gets from the module's data
+    // (the rows, the parts of each strip and RUN at their places along the strip, the
+    // words): nothing is scaled below a readable size and every band's verdict is in view.
+    let picture = null; // the last picture read, drawn again when the width changes
+    let pictureWidth = 0; // the width the observer last saw
+    let drawn = {}; // the markup of the picture's layers on the page
 
-    // Reads the module's drawing as text, one element at a time (it writes one a line, with
-    // plain attributes): much faster than an XML parser on a picture of thousands of strips.
-    function readPicture(svgText) {
-        const unescape = (text) => text.replace(/&(amp|lt|gt|quot|apos);/g, (_, name) =>
-            ({ amp: "&", lt: "<", gt: ">", quot: '"', apos: "'" })[name]);
-        const attributes = (text) => {
-            const out = {};
-            for (const m of text.matchAll(/([\w-]+)="([^"]*)"/g)) out[m[1]] = m[2];
-            return out;
+    // The module's picture data as the drawing takes it: each part with its fill.
+    function readPicture(data) {
+        const part = ([kind, from, to]) => {
+            const [fill, opacity] = data.styles[kind] ?? ["#000000", "1"];
+            return { kind, fill, opacity, from, to };
         };
-        const result = {
-            title: "", rows: [], run: null, runLabel: "", ticks: [], axis: "", legend: [],
-            runText: "",
+        return {
+            // What the strips are drawn from, where they lie included: the same again (a new
+            // run) and the strips are not worked out again.
+            stripsKey: JSON.stringify(data.rows.map((r) => [r.kind, r.range, r.parts, r.notes])),
+            title: data.title,
+            rows: data.rows.map((row) => ({
+                kind: row.kind, label: row.label, range: row.range, verdict: row.verdict,
+                verdictFill: row.verdict_fill || "#000000",
+                parts: row.parts.map(part),
+                notes: row.notes.map(([text, at]) => ({ text, at })),
+            })),
+            run: data.run,
+            ticks: data.ticks.map(([text, at]) => ({ text, at })),
+            axis: data.axis,
+            legend: data.legend.filter((entry) => !entry.line),
+            runText: data.legend.find((entry) => entry.line)?.text ?? "",
         };
-        let group = ""; // the class of the group being read
-        let row = null;
-        let scale = null; // the strip's place in the drawing, from the first band's
-        let runX = null;
-        let legendRect = null;
-        let legendLine = false;
-        for (const m of svgText.matchAll(/<(\/?)(\w+)([^>]*?)\/?>([^<]*)/g)) {
-            const [, closing, tag, attrText, after] = m;
-            if (closing) {
-                if (tag === "g") group = "";
-                continue;
-            }
-            if (tag === "title") {
-                result.title = unescape(after);
-                continue;
-            }
-            const at = attributes(attrText);
-            if (tag === "g") {
-                group = at.class ?? "";
-                if (group === "band" || group === "every-band" || group === "suggested") {
-                    row = {
-                        kind: group, label: "", range: "", verdict: "", verdictFill: "#000000",
-                        parts: [], notes: [],
-                    };
-                    result.rows.push(row);
-                }
-                continue;
-            }
-            const text = unescape(after);
-            if (row && (group === "band" || group === "every-band" || group === "suggested")) {
-                if (tag === "rect" && at.class === "row") {
-                    scale ??= { x0: Number(at.x), w0: Number(at.width) };
-                } else if (tag === "rect" && scale) {
-                    const x = Number(at.x);
-                    row.parts.push({
-                        kind: at.class, fill: at.fill, opacity: at["fill-opacity"] ?? "1",
-                        from: (x - scale.x0) / scale.w0,
-                        to: (x + Number(at.width) - scale.x0) / scale.w0,
-                    });
-                } else if (tag === "text" && at.class === "band-label") {
-                    row.label = text;
-                } else if (tag === "text" && at.class === "band-range") {
-                    row.range = text;
-                } else if (tag === "text" && at.class === "run-verdict") {
-                    row.verdict = text;
-                    row.verdictFill = at.fill ?? "#000000";
-                } else if (tag === "text" && at.class === "suggest-label" && scale) {
-                    row.notes.push({ text, at: (Number(at.x) - scale.x0) / scale.w0 });
-                }
-            } else if (group === "run-marker") {
-                if (tag === "line") runX = Number(at.x1);
-                if (tag === "text") result.runLabel = text;
-            } else if (group === "axis" && scale) {
-                if (tag === "text" && at.class === "tick-label") {
-                    result.ticks.push({ text, at: (Number(at.x) - scale.x0) / scale.w0 });
-                }
-                if (tag === "text" && at.class === "axis-title") result.axis = text;
-            } else if (group === "legend") {
-                if (tag === "rect") {
-                    legendRect = { fill: at.fill, opacity: at["fill-opacity"] ?? "1" };
-                }
-                if (tag === "line") legendLine = true;
-                if (tag === "text" && legendRect) {
-                    result.legend.push({ ...legendRect, text });
-                    legendRect = null;
-                } else if (tag === "text" && legendLine) {
-                    result.runText = text;
-                    legendLine = false;
-                }
-            }
-        }
-        if (!scale || result.rows.length === 0) return null;
-        if (runX !== null) {
-            result.run = { at: (runX - scale.x0) / scale.w0, label: result.runLabel };
-        }
-        return result;
     }
 
     // A strip's parts as drawn at `span` CSS px: each pixel takes the gravest part that
@@ -423,6 +361,19 @@
         return runs.map((r) => ({ ...r.part, x: r.from, width: Math.min(r.to, span) - r.from }));
     }
 
+    // Changes a text only when it differs: what an update does not change, the browser need
+    // not lay out again.
+    function setText(el, text) {
+        if (el.textContent !== text) el.textContent = text;
+    }
+
+    // A table body's or a list's children made `count` long, new ones from `make`.
+    function resize(parent, count, make) {
+        while (parent.children.length > count) parent.lastElementChild.remove();
+        while (parent.children.length < count) parent.append(make());
+        return [...parent.children];
+    }
+
     const esc = (text) => text.replace(/[&<>"]/g,
         (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
 
@@ -431,13 +382,21 @@
     const verdictLook = (row) =>
         ` fill="${esc(row.verdictFill)}"${row.kind === "every-band" ? boldText : ""}`;
 
+    // The picture in three layers, each drawn again only when what it shows has changed: the
+    // strips, the words and the axis, and RUN with its verdicts. A new run moves RUN alone,
+    // a new dipole leaves the words as they are.
     function drawPicture() {
-        const width = Math.floor($("map-picture").clientWidth);
+        // The width the observer saw: reading it here would lay the page out mid-update.
+        const width = pictureWidth || Math.floor($("map-picture").clientWidth);
         if (!picture || width <= 0) return;
         pictureWidth = width;
         const narrow = width < 560;
         const font = 12; // CSS px: the smallest text drawn
-        const out = [];
+        const out = []; // the strips and the suggestions' ends
+        const stripsKey = `${width}\n${picture.stripsKey}`;
+        const sameStrips = drawn.stripsKey === stripsKey;
+        const words = []; // the rows' names and the axis
+        const over = []; // RUN and its verdicts
         let y;
         let left;
         let right;
@@ -460,11 +419,11 @@
             let stripY;
             if (narrow) {
                 const base = y + font;
-                out.push(`<text x="${left}" y="${base}" font-size="13"${bold ? boldText : ""}>` +
+                words.push(`<text x="${left}" y="${base}" font-size="13"${bold ? boldText : ""}>` +
                     `${esc(row.label)}<tspan font-size="${font}" font-weight="normal" ` +
                     `fill="#444444">${row.range ? ` ${esc(row.range)}` : ""}</tspan></text>`);
                 if (row.verdict) {
-                    out.push(`<text x="${right}" y="${base}" class="run-verdict" ` +
+                    over.push(`<text x="${right}" y="${base}" class="run-verdict" ` +
                         `text-anchor="end" font-size="${font}"${verdictLook(row)}>` +
                         `${esc(row.verdict)}</text>`);
                 }
@@ -473,19 +432,21 @@
             } else {
                 stripY = y;
                 const mid = row.range ? stripY + 10 : stripY + 16;
-                out.push(`<text x="${left - 8}" y="${mid}" text-anchor="end" font-size="13"` +
+                words.push(`<text x="${left - 8}" y="${mid}" text-anchor="end" font-size="13"` +
                     `${bold ? boldText : ""}>${esc(row.label)}</text>`);
                 if (row.range) {
-                    out.push(`<text x="${left - 8}" y="${stripY + 23}" text-anchor="end" ` +
+                    words.push(`<text x="${left - 8}" y="${stripY + 23}" text-anchor="end" ` +
                         `font-size="${font}" fill="#444444">${esc(row.range)}</text>`);
                 }
                 if (row.verdict) {
-                    out.push(`<text x="${right + 10}" y="${stripY + 16}" class="run-verdict" ` +
+                    over.push(`<text x="${right + 10}" y="${stripY + 16}" class="run-verdict" ` +
                         `font-size="${font}"${verdictLook(row)}>${esc(row.verdict)}</text>`);
                 }
                 y = stripY + rowHeight + 8;
             }
             strips.push(stripY);
+            if (row.notes.length) y += font + 4;
+            if (sameStrips) continue;
             out.push(`<rect x="${left}" y="${stripY}" width="${span}" height="${rowHeight}" ` +
                 `fill="#f4f4f4"/>`);
             // One path for each kind of part of the strip, not an element for each run: the
@@ -511,7 +472,6 @@
                     `font-size="${font}">${esc(note.text)}</text>`);
                 free = x + w + 6;
             }
-            if (row.notes.length) y += font + 4;
         }
         const bottom = y - 8;
         if (picture.run) {
@@ -521,52 +481,74 @@
             const runs =
                 narrow ? strips.map((s) => [s - 2, s + rowHeight + 2]) : [[top - 4, bottom]];
             for (const [y1, y2] of runs) {
-                out.push(`<line class="run" x1="${x}" y1="${y1}" x2="${x}" y2="${y2}" ` +
+                over.push(`<line class="run" x1="${x}" y1="${y1}" x2="${x}" y2="${y2}" ` +
                     `stroke="black" stroke-width="1.5" stroke-dasharray="6 3"/>`);
             }
             const anchor = picture.run.at < 0.2 ? "start" : picture.run.at > 0.8 ? "end" : "middle";
-            out.push(`<text x="${x}" y="${top - 8}" text-anchor="${anchor}" ` +
+            over.push(`<text x="${x}" y="${top - 8}" text-anchor="${anchor}" ` +
                 `font-size="${font}">${esc(picture.run.label)}</text>`);
         }
         if (!narrow) {
-            out.push(`<text x="${right + 10}" y="${top - 8}" font-size="${font}"${boldText}>` +
+            words.push(`<text x="${right + 10}" y="${top - 8}" font-size="${font}"${boldText}>` +
                 "RUN on each band</text>");
         }
         const axisY = bottom + 14;
-        out.push(`<line x1="${left}" y1="${axisY}" x2="${right}" y2="${axisY}" stroke="black"/>`);
+        words.push(`<line x1="${left}" y1="${axisY}" x2="${right}" y2="${axisY}" stroke="black"/>`);
         // Every tick, but only the labels that have room.
         const room = 40;
         const step = Math.max(1, Math.ceil(room / (span / Math.max(1, picture.ticks.length - 1))));
         picture.ticks.forEach((tick, i) => {
             const x = xOf(tick.at).toFixed(2);
-            out.push(`<line x1="${x}" y1="${axisY}" x2="${x}" y2="${axisY + 5}" stroke="black"/>`);
+            words.push(
+                `<line x1="${x}" y1="${axisY}" x2="${x}" y2="${axisY + 5}" stroke="black"/>`);
             if (i % step === 0 || i === picture.ticks.length - 1 && step === 1) {
                 const last = i === picture.ticks.length - 1;
                 const anchor = i === 0 && narrow ? "start" : last && narrow ? "end" : "middle";
-                out.push(`<text x="${x}" y="${axisY + 19}" text-anchor="${anchor}" ` +
+                words.push(`<text x="${x}" y="${axisY + 19}" text-anchor="${anchor}" ` +
                     `font-size="${font}">${esc(tick.text)}</text>`);
             }
         });
         const axis = narrow ? picture.axis.replace(/,.*$/, "") : picture.axis;
-        out.push(`<text x="${((left + right) / 2).toFixed(2)}" y="${axisY + 38}" ` +
+        words.push(`<text x="${((left + right) / 2).toFixed(2)}" y="${axisY + 38}" ` +
             `text-anchor="middle" font-size="13">${esc(axis)}</text>`);
         const height = axisY + 46;
-        $("map-picture").innerHTML =
-            `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" ` +
-            `viewBox="0 0 ${width} ${height}" role="img" ` +
-            `aria-labelledby="map-picture-title map-caption" ` +
-            `font-family="DejaVu Sans, Helvetica, Arial, sans-serif">` +
-            `<rect width="${width}" height="${height}" fill="white"/>${out.join("")}</svg>`;
-    }
-
-    function showPicture(svgText) {
-        picture = readPicture(svgText);
-        $("map-picture-title").textContent = picture?.title ?? "";
-        if (!picture) {
-            $("map-picture").innerHTML = svgText; // a drawing the page cannot read: as it is
+        const layers = {
+            strips: sameStrips ? drawn.strips : out.join(""),
+            words: words.join(""),
+            over: over.join(""),
+        };
+        const frame = `${width} ${height}`;
+        const svg = $("map-picture").querySelector("svg");
+        if (svg?.dataset.frame === frame) {
+            for (const [name, markup] of Object.entries(layers)) {
+                if (drawn[name] === markup) continue;
+                svg.querySelector(`.layer-${name}`).innerHTML = markup;
+                drawn[name] = markup;
+            }
+            drawn.stripsKey = stripsKey;
             return;
         }
+        drawn = { ...layers, stripsKey };
+        $("map-picture").innerHTML =
+            `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" ` +
+            `viewBox="0 0 ${width} ${height}" data-frame="${frame}" role="img" ` +
+            `aria-labelledby="map-picture-title map-caption" ` +
+            `font-family="DejaVu Sans, Helvetica, Arial, sans-serif">` +
+            `<rect width="${width}" height="${height}" fill="white"/>` +
+            `<g class="layer-strips">${layers.strips}</g>` +
+            `<g class="layer-words">${layers.words}</g>` +
+            `<g class="layer-over">${layers.over}</g></svg>`;
+    }
+
+    function showPicture(data) {
+        picture = readPicture(data);
+        setText($("map-picture-title"), picture.title);
+        drawPicture();
+        // The legend changes with the margin alone.
         const legend = $("map-legend");
+        const key = JSON.stringify([picture.legend, picture.runText]);
+        if (legend.dataset.key === key) return;
+        legend.dataset.key = key;
         legend.replaceChildren();
         for (const entry of picture.legend) {
             const li = document.createElement("li");
@@ -585,7 +567,6 @@
             li.append(swatch, picture.runText);
             legend.append(li);
         }
-        drawPicture();
     }
 
     // The fields of the calculator's own that the band map shares: their errors are told
@@ -641,13 +622,18 @@
         // shown of it comes from its printed figures.
         const report = answer.shown;
         const u = unit === "m" ? "m" : "ft";
-        showPicture(answer.svg);
+        showPicture(answer.picture);
 
-        const body = $("verdicts").tBodies[0];
-        body.replaceChildren();
+        // The rows and lists are kept and only their changed words written, so that an
+        // update lays out no more of the page than it changes.
         const heads = [...$("verdicts").tHead.rows[0].cells].map((th) => th.textContent);
-        for (const band of report.bands) {
-            const row = body.insertRow();
+        const rows = resize($("verdicts").tBodies[0], report.bands.length, () => {
+            const row = document.createElement("tr");
+            for (const head of heads) row.insertCell().dataset.label = head;
+            return row;
+        });
+        report.bands.forEach((band, b) => {
+            const row = rows[b];
             const range =
                 band.from_mhz === band.to_mhz ? band.from_mhz : `${band.from_mhz}-${band.to_mhz}`;
             // A figure and its unit are not parted at the end of a line.
@@ -655,28 +641,19 @@
                 `${band.clearance_wl}\u00a0wl, ${band[`clearance_${u}`]}\u00a0${u}`,
                 `${band[`margin_${u}`]}\u00a0${u}`, `${band.worst_mhz}\u00a0MHz`,
                 `${band.nearest_max} max at ${band[`max_${u}`]}\u00a0${u}`];
-            cells.forEach((text, i) => {
-                const cell = row.insertCell();
-                cell.textContent = text;
-                cell.dataset.label = heads[i];
-            });
+            cells.forEach((text, i) => setText(row.cells[i], text));
             row.cells[1].className = band.verdict === "ok" ? "ok" : "near";
-        }
+        });
         const notOk = report.bands.filter((b) => b.verdict !== "ok");
         const runText = `${report[`run_${u}`]} ${u}`;
-        $("map-caption").textContent = notOk.length === 0
+        setText($("map-caption"), notOk.length === 0
             ? `A run of ${runText} clears every chosen band by the margin.`
-            : `A run of ${runText}: ${notOk.map((b) => `${b.verdict} on ${b.band}`).join(", ")}.`;
+            : `A run of ${runText}: ${notOk.map((b) => `${b.verdict} on ${b.band}`).join(", ")}.`);
 
         const suggest = report.suggest;
         const range = `${suggest[`from_${u}`]} to ${suggest[`to_${u}`]} ${u}`;
-        const list = $("runs");
-        list.replaceChildren();
-        const add = (text) => {
-            const li = document.createElement("li");
-            li.textContent = text;
-            list.append(li);
-        };
+        const texts = [];
+        const add = (text) => texts.push(text);
         if (suggest.reached) {
             const shown = suggest.intervals.slice(0, 12);
             for (const item of shown) {
@@ -688,17 +665,19 @@
                     `clearing by ${item.best_clearance_wl} wl)`);
             }
             const total = suggest.intervals.length + (suggest.intervals_not_listed || 0);
-            $("runs-summary").textContent = `${total} from ${range}, nearest first` +
-                (shown.length < total ? `; the first ${shown.length} are listed.` : ".");
+            setText($("runs-summary"), `${total} from ${range}, nearest first` +
+                (shown.length < total ? `; the first ${shown.length} are listed.` : "."));
         } else {
             for (const item of suggest.best) {
                 add(`${item[`run_${u}`]} ${u}: clears by ${item.clearance_wl} wl, ` +
                     `limited by ${item.limited_by.join(", ")}`);
             }
-            $("runs-summary").textContent =
+            setText($("runs-summary"),
                 `No run from ${range} clears every chosen band by the margin.` +
-                (suggest.best.length ? " The runs with the best clearance there is:" : "");
+                (suggest.best.length ? " The runs with the best clearance there is:" : ""));
         }
+        const items = resize($("runs"), texts.length, () => document.createElement("li"));
+        texts.forEach((text, i) => setText(items[i], text));
         $("map-result").hidden = false;
         if (speak === "now") announce($("map-caption").textContent);
         else if (speak === "later") announce($("map-caption").textContent, { later: true });
@@ -745,14 +724,14 @@
     }
 
     async function start() {
+        // The module is instantiated while the fields are filled in.
+        const loading = loadModule();
         const inputs = storedInputs();
         buildPresetList();
         restoreInputs(inputs);
         syncLine();
         registerWorker();
-        pelk = await loadModule();
-        buildBandList(Array.isArray(inputs.bands) ? inputs.bands : null,
-            inputs.segments && typeof inputs.segments === "object" ? inputs.segments : {});
+        pelk = await loading;
         $("calc").addEventListener("submit", (event) => {
             event.preventDefault();
             compute();
@@ -785,8 +764,12 @@
             saveInputs();
             updateMap(event.target.type === "text" ? "later" : "now");
         });
-        new ResizeObserver(() => {
-            if (Math.floor($("map-picture").clientWidth) !== pictureWidth) drawPicture();
+        new ResizeObserver((entries) => {
+            const width = Math.floor(entries[entries.length - 1].contentRect.width);
+            if (width !== pictureWidth) {
+                pictureWidth = width;
+                drawPicture();
+            }
         }).observe($("map-picture"));
         // The calculator's answer is painted first, the band map in the frame after: the
         // first result is on the screen without waiting for the map.
@@ -800,6 +783,9 @@
         };
         await new Promise((resolve) => afterPaint(resolve));
         performance.mark("pelk-first-paint");
+        // The band list is the map's, below or beside the first result: it follows it.
+        buildBandList(Array.isArray(inputs.bands) ? inputs.bands : null,
+            inputs.segments && typeof inputs.segments === "object" ? inputs.segments : {});
         updateMap("no");
         await new Promise((resolve) => afterPaint(resolve));
         performance.mark("pelk-map-paint");

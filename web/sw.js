@@ -10,10 +10,7 @@ const version = "@PELK_WEB_VERSION@";
 const cacheName = `pelk-${version}`;
 const files = [
     "./",
-    "index.html",
-    "pelk.css",
-    "pelk.js",
-    "pelk-wasm.js",
+    "index.html", // with the page's style, scripts and module inside it
     "manifest.webmanifest",
     "icons/pelk-192.png",
     "icons/pelk-512.png",

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The web page's figures, as tab-separated "name<TAB>value" lines for bench/perf.sh:
-//   web_raw_bytes, web_gzip_bytes  what the page loads (HTML, CSS, script, module script),
-//                                  as stored and gzip-compressed (-9) file by file
+//   web_raw_bytes, web_gzip_bytes  what the page loads (index.html: its style, scripts and
+//                                  module inside it), as stored and gzip-compressed (-9)
 //   web_app_gzip_bytes             what an installed app loads besides (manifest, service
 //                                  worker, icons), gzip-compressed the same way
 //   web_first_paint_ms             navigation start to the first result painted, from
@@ -49,7 +49,8 @@ const gzipped = (names) => {
     }
     return [raw, gzip];
 };
-const [raw, gzip] = gzipped(["index.html", "pelk.css", "pelk.js", "pelk-wasm.js"]);
+// The page is one file, its style, scripts and module inside it (scripts/web.sh).
+const [raw, gzip] = gzipped(["index.html"]);
 const [, appGzip] = gzipped(["manifest.webmanifest", "sw.js", "icons/pelk-192.png", "icons/pelk-512.png"]);
 
 // The blank page: marks its first paint the way the page marks its first result's.
@@ -103,6 +104,15 @@ for (let i = 0; i <= loads; ++i) {
 const page = await browser.newPage();
 await page.goto(url);
 await page.waitForFunction(() => document.documentElement.dataset.ready === "true");
+// Times of a page that drew no band map would be of nothing: the map must be on the page.
+const drawn = await page.evaluate(() =>
+    document.querySelectorAll("#verdicts tbody tr").length > 0 &&
+    document.querySelector("#map-picture svg path") !== null);
+if (!drawn) {
+    console.error("page_bench: the page drew no band map; no times taken");
+    await browser.close();
+    process.exit(1);
+}
 const [compute, bandmap] = await page.evaluate(async () => {
     const toPaint = (work) => new Promise((resolve) => {
         requestAnimationFrame(() => {

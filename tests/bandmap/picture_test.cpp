@@ -316,6 +316,102 @@ TEST(Picture, LongRangesAreDrawnPerPixelAndSaySo) {
     EXPECT_FALSE(AnyNoteHas(svg, "lies outside the drawn range"));
 }
 
+// The picture as data says what the SVG draws: the same rows, words, strips, ticks and
+// notes, the positions as fractions of the strip, for surveys that take each way of drawing.
+TEST(Picture, AsDataSaysWhatTheSvgDraws) {
+    struct Case {
+        const char* name;
+        Survey survey;
+        bool metres;
+    };
+    const Case cases[] = {
+        {"intervals labelled", Drawn("80:3.75,40:7.15,20:14.175", 100.0, 0.0, 400.0), false},
+        {"no clear run, in metres", Drawn("80,60,40,30,20,17,15,12,10", 100.0, 0.0, 400.0), true},
+        {"per pixel, RUN inside",
+         Drawn("160:1.9,80:3.75,40:7.15,20:14.175,10:28.5", 100.0, 0.0, 20000.0), false},
+        {"RUN outside, a tolerance", Drawn("80,40,20", 300.0, 50.0, 150.0, 0.03), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture picture = SurveyPicture(c.survey, Units{c.metres});
+        const XmlNode svg = Parse(SurveySvg(c.survey, Units{c.metres}));
+        EXPECT_EQ(picture.title, svg.Find("title").at(0)->AllText());
+        const auto strips = svg.Find("rect", "row");
+        ASSERT_FALSE(strips.empty());
+        const double left = strips[0]->Number("x");
+        const double width = strips[0]->Number("width");
+        // A part drawn wider than its true width (a maximum at one run) is left out here.
+        const auto agree = [&](const PicturePart& part, const XmlNode& rect) {
+            EXPECT_EQ(part.kind, rect.Attribute("class"));
+            if (rect.Number("width") > 1.5) {
+                EXPECT_NEAR(left + part.from * width, rect.Number("x"), 0.006);
+                EXPECT_NEAR(left + part.to * width, rect.Number("x") + rect.Number("width"), 0.012);
+            }
+        };
+
+        const auto bands = svg.Find("g", "band");
+        ASSERT_EQ(picture.rows.size(), bands.size() + 2);
+        for (std::size_t i = 0; i < bands.size(); ++i) {
+            const PictureRow& row = picture.rows[i];
+            SCOPED_TRACE(row.label);
+            EXPECT_EQ(row.kind, "band");
+            EXPECT_EQ(row.label, bands[i]->Find("text", "band-label").at(0)->AllText());
+            EXPECT_EQ(row.range, bands[i]->Find("text", "band-range").at(0)->AllText());
+            const XmlNode* verdict = bands[i]->Find("text", "run-verdict").at(0);
+            EXPECT_EQ(row.verdict, verdict->AllText());
+            EXPECT_EQ(row.verdictFill, verdict->Attribute("fill"));
+            std::vector<const XmlNode*> rects;
+            for (const XmlNode* rect : bands[i]->Find("rect")) {
+                if (rect->Attribute("class") != "row") {
+                    rects.push_back(rect);
+                }
+            }
+            ASSERT_EQ(row.parts.size(), rects.size());
+            for (std::size_t k = 0; k < rects.size(); ++k) {
+                agree(row.parts[k], *rects[k]);
+            }
+        }
+        const PictureRow& every = picture.rows[bands.size()];
+        const XmlNode* everySvg = svg.Find("g", "every-band").at(0);
+        EXPECT_EQ(every.verdict, everySvg->Find("text", "run-verdict").at(0)->AllText());
+        EXPECT_EQ(every.parts.size(), everySvg->Find("rect").size() - 1);
+
+        const PictureRow& suggested = picture.rows.back();
+        EXPECT_EQ(suggested.kind, "suggested");
+        const auto bars = svg.Find("rect", "suggest");
+        ASSERT_EQ(suggested.parts.size(), bars.size());
+        for (std::size_t k = 0; k < bars.size(); ++k) {
+            agree(suggested.parts[k], *bars[k]);
+        }
+        const auto labels = svg.Find("text", "suggest-label");
+        ASSERT_EQ(suggested.notes.size(), labels.size());
+        for (std::size_t k = 0; k < labels.size(); ++k) {
+            EXPECT_EQ(suggested.notes[k].text, labels[k]->AllText());
+            EXPECT_NEAR(left + suggested.notes[k].at * width, labels[k]->Number("x"), 0.006);
+        }
+
+        const auto runs = svg.Find("line", "run");
+        ASSERT_EQ(picture.hasRun, !runs.empty());
+        if (picture.hasRun) {
+            EXPECT_NEAR(left + picture.runAt * width, runs[0]->Number("x1"), 0.006);
+            EXPECT_EQ(picture.runLabel, svg.Find("text", "run-label").at(0)->AllText());
+        }
+        const auto ticks = svg.Find("text", "tick-label");
+        ASSERT_EQ(picture.ticks.size(), ticks.size());
+        for (std::size_t k = 0; k < ticks.size(); ++k) {
+            EXPECT_EQ(picture.ticks[k].text, ticks[k]->AllText());
+            EXPECT_NEAR(left + picture.ticks[k].at * width, ticks[k]->Number("x"), 0.006);
+        }
+        EXPECT_EQ(picture.axis, svg.Find("text", "axis-title").at(0)->AllText());
+        EXPECT_EQ(picture.notes, Notes(svg));
+        const auto legend = svg.Find("g", "legend").at(0)->Find("text");
+        ASSERT_EQ(picture.legend.size(), legend.size());
+        for (std::size_t k = 0; k < legend.size(); ++k) {
+            EXPECT_EQ(picture.legend[k].text, legend[k]->AllText());
+        }
+    }
+}
+
 TEST(BandMapXmlEscape, CharactersXmlReserves) {
     struct Case {
         const char* name;

@@ -22,6 +22,18 @@ std::string Typed(std::string_view typed) {
     return out;
 }
 
+// The same through the road for a value the scan read from the text itself.
+std::string Scanned(std::string_view typed) {
+    float value = 0.0f;
+    if (!calc::ScanFrequency(typed, value)) {
+        return "no number";
+    }
+    std::string out(typed.size() + kShortestRoom, '\0');
+    out.resize(
+        static_cast<std::size_t>(WriteScannedShortest(out.data(), value, typed) - out.data()));
+    return out;
+}
+
 std::string Own(std::string_view typed) {
     float value = 0.0f;
     if (!calc::ScanFrequency(typed, value)) {
@@ -31,7 +43,7 @@ std::string Own(std::string_view typed) {
 }
 
 // Texts as people type them and as programs write them: leading and trailing zeros, a point
-// at either end, up to nine digits, large and small powers.
+// at either end, up to nine digits, large and small powers; by both roads.
 TEST(ReportShortest, TypedTextOnlyWhenItIsTheShortestForm) {
     std::mt19937_64 rng(0x7E47u);
     for (int i = 0; i < 200000; ++i) {
@@ -48,6 +60,7 @@ TEST(ReportShortest, TypedTextOnlyWhenItIsTheShortestForm) {
             text += '.';
         }
         ASSERT_EQ(Typed(text), Own(text)) << text;
+        ASSERT_EQ(Scanned(text), Own(text)) << text;
     }
     struct Case {
         const char* typed;
@@ -74,6 +87,7 @@ TEST(ReportShortest, TypedTextOnlyWhenItIsTheShortestForm) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Typed(c.typed), c.text) << c.typed;
+        EXPECT_EQ(Scanned(c.typed), c.text) << c.typed;
     }
 }
 

@@ -202,7 +202,18 @@ test("the README's doublet: the page's band map is pelk-cli's, segments and a to
         const answer = ask("pelk_bandmap", fields);
         assert.equal(answer.verdict, "ok", args.join(" "));
         assert.deepEqual(answer.report, cliBandMap(args), args.join(" "));
-        assert.match(answer.svg, /^<svg /);
+        // The picture: a row for each of the report's bands, in its order, then every band
+        // and the suggestions; each strip's parts in order along it, inside it.
+        const rows = answer.picture.rows;
+        assert.deepEqual(rows.map((r) => r.label),
+            [...answer.report.bands.map((b) => b.band), "every band", "suggested"], args.join(" "));
+        for (const row of rows) {
+            let at = 0;
+            for (const [, from, to] of row.parts) {
+                assert.ok(at <= from + 1e-5 && from <= to && to <= 1, `${row.label}: ${from}-${to}`);
+                at = to;
+            }
+        }
     }
     const good = { run: "100", dipole: "135", bands: "40", from: "0", to: "400" };
     const refused = [

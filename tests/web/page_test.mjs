@@ -189,6 +189,12 @@ test("the last inputs come back after a reload", async () => {
     assert.equal(await page.$eval("#region", (el) => el.value), "3");
     assert.equal(await text(page, "#result-line"), before);
     assert.match(await text(page, "#maxima-caption"), /in m from/);
+    // Loaded again untouched: the first result comes before the band list, and the bands
+    // chosen stay chosen.
+    await page.reload();
+    await page.waitForFunction(() => document.documentElement.dataset.ready === "true");
+    assert.equal(await page.$eval("#band-630", (el) => el.checked), true);
+    assert.equal(await page.$eval("#segment-40", (el) => el.value), "7.03");
 
     // Typed and not computed, the texts come back as typed, and the page computes them.
     await page.click('input[name="line"][value="vf"]');
@@ -290,6 +296,37 @@ test("the band map follows its controls: bands, segments, region, margin, tolera
     await typeInto(page, "#to", "x");
     await paused(page);
     assert.equal(await text(page, "#map-message"), "Runs searched: TO: Please enter a number.");
+    await page.close();
+});
+
+test("the picture redraws what changed: a new run moves RUN alone, a new dipole its strips", async () => {
+    const page = await openPage();
+    // Marks the first node of each layer, and tells which marks are still on the page.
+    const mark = () => page.evaluate(() => {
+        for (const layer of document.querySelectorAll("#map-picture svg g[class^='layer-']")) {
+            layer.firstElementChild.dataset.mark = layer.getAttribute("class");
+        }
+    });
+    const marked = () => page.evaluate(() =>
+        [...document.querySelectorAll("#map-picture [data-mark]")].map((el) => el.dataset.mark).sort());
+    const runAt = () => page.$eval("#map-picture line.run", (line) => line.getAttribute("x1"));
+    await mark();
+    const before = await runAt();
+    await typeInto(page, "#run", "120");
+    assert.notEqual(await runAt(), before, "RUN moved");
+    assert.deepEqual(await marked(), ["layer-strips", "layer-words"]);
+    assert.deepEqual(await pageVerdicts(page), cliVerdicts(["120", "135", "--range", "0:400"]));
+
+    await mark();
+    await typeInto(page, "#length", "66");
+    await page.click("#compute");
+    assert.deepEqual(await marked(), ["layer-words"], "the strips drawn again, the words kept");
+    assert.deepEqual(await pageVerdicts(page), cliVerdicts(["120", "66", "--range", "0:400"]));
+    // A new width draws it all again, for that width.
+    await mark();
+    await page.setViewport({ width: 900, height: 900 });
+    await page.waitForFunction(() => document.querySelector("#map-picture [data-mark]") === null);
+    assert.equal(page.errors.length, 0, page.errors.join("\n"));
     await page.close();
 });
 

@@ -13,6 +13,6 @@ bash scripts/web.sh --build >/dev/null
 if [ ! -d tests/web/node_modules ] || [ tests/web/package-lock.json -nt tests/web/node_modules ]; then
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 fi
-(cd web && ../tests/web/node_modules/.bin/eslint --max-warnings 0 pelk.js sw.js batch.mjs)
+(cd web && ../tests/web/node_modules/.bin/eslint --max-warnings 0 pelk.js pelk-load.js sw.js batch.mjs)
 node --test --test-concurrency=1 tests/web/harness_test.mjs tests/web/tangent_test.mjs \
     tests/web/native_test.mjs tests/web/page_test.mjs tests/web/app_test.mjs

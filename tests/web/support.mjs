@@ -33,7 +33,7 @@ export function workedExamples() {
 // The page's module in node, with the same request and answer as the page uses: ask(operation,
 // request object) gives the answer object.
 export function loadModule() {
-    const wasm = path.join(webDir, "pelk.wasm");
+    const wasm = path.join(webDir, "pelk-page.wasm");
     if (!existsSync(wasm)) throw new Error(`${wasm} is missing: run scripts/web.sh --build`);
     const module = new WebAssembly.Module(readFileSync(wasm));
     // As on the page: every WASI call answers "bad descriptor" (8), the end of the C

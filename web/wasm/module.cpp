@@ -8,7 +8,8 @@
 // web/wasm/page.h. These calls use nothing of
 // the host.
 //
-// web/batch.mjs: it runs the module under node's WASI and calls pelk_batch_main, which is
+// web/batch.mjs: it runs the module (pelk.wasm; the page's own, pelk-page.wasm, is built with
+// PELK_PAGE_ONLY and leaves this call out) under node's WASI and calls pelk_batch_main, which is
 // pelk-cli --batch itself (report/batch.h) on standard input and output. Only this call
 // reads and writes through the WASI imports; the page leaves them unprovided.
 //
@@ -22,7 +23,10 @@
 #include "report/output.h"
 #include "report/words.h"
 
+#include <charconv>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -71,6 +75,7 @@ __attribute__((export_name("pelk_bands"))) std::size_t PelkBands(std::size_t siz
     return g_output.size();
 }
 
+#ifndef PELK_PAGE_ONLY
 // pelk-cli --batch [--format FORMAT] [--line LINE] on standard input: the input buffer
 // holds FORMAT and LINE separated by a tab (either may be empty). Gives pelk-cli's exit code.
 __attribute__((export_name("pelk_batch_main"))) int PelkBatchMain(std::size_t size) {
@@ -88,6 +93,7 @@ __attribute__((export_name("pelk_batch_main"))) int PelkBatchMain(std::size_t si
     }
     return pelk::report::RunBatchFile("-", options);
 }
+#endif
 
 } // extern "C"
 
@@ -98,3 +104,38 @@ void __libcpp_verbose_abort(const char*, ...) {
     __builtin_trap();
 }
 _LIBCPP_END_NAMESPACE_STD
+
+// A failed assertion and the C++ runtime's last words before stopping, written with fputs
+// rather than the C library's printf, which would otherwise be in the module for these
+// alone: the page's bytes are most of its start. The page has no standard error; pelk-cli's
+// batch mode under node's WASI shows them.
+namespace {
+
+void Say(const char* text) {
+    std::fputs(text, stderr);
+}
+
+} // namespace
+
+extern "C" void __assert_fail(const char* expression, const char* file, int line,
+                              const char* function) {
+    char number[16];
+    const auto end = std::to_chars(number, number + sizeof number - 1, line).ptr;
+    *end = '\0';
+    Say("Assertion failed: ");
+    Say(expression);
+    Say(" (");
+    Say(file);
+    Say(": ");
+    Say(function);
+    Say(": ");
+    Say(number);
+    Say(")\n");
+    std::abort();
+}
+
+extern "C" [[noreturn]] void abort_message(const char* format, ...) {
+    Say(format);
+    Say("\n");
+    std::abort();
+}

@@ -36,6 +36,100 @@ void List(report::JsonObject& object, std::string_view name,
                               std::vector<std::string_view>(items.begin(), items.end()), ",");
 }
 
+// A place along the picture's strips, from 0 to 1, to a hundred-thousandth: finer than
+// any drawing shows.
+void Place(std::string& out, double fraction) {
+    out += bandmap::Fixed(fraction, 5);
+}
+
+// [["TEXT", PLACE], ...]
+void Notes(std::string& out, const std::vector<bandmap::PictureNote>& notes) {
+    out += '[';
+    for (std::size_t k = 0; k < notes.size(); ++k) {
+        out += k == 0 ? "[" : ",[";
+        report::AppendJsonString(out, notes[k].text);
+        out += ',';
+        Place(out, notes[k].at);
+        out += ']';
+    }
+    out += ']';
+}
+
+// The picture as bandmap::SurveyPicture gives it, for the page to draw at its width:
+//   {"title", "rows":[{"kind","label","range","verdict","verdict_fill",
+//    "parts":[["near",FROM,TO],...],"notes":[["TEXT",AT],...]},...],
+//    "run":{"at","label"} or null, "ticks":[["TEXT",AT],...], "axis",
+//    "styles":{"near":["FILL","OPACITY"],...}, "legend":[{"fill","opacity","text","line"}],
+//    "notes":["...",...]}
+void PictureJson(std::string& out, const bandmap::Picture& picture) {
+    report::JsonObject object(out, kAnswer);
+    object.String("title", picture.title);
+    std::string& rows = object.Member("rows");
+    rows += '[';
+    for (std::size_t i = 0; i < picture.rows.size(); ++i) {
+        const bandmap::PictureRow& row = picture.rows[i];
+        rows += i == 0 ? "" : ",";
+        report::JsonObject item(rows, kAnswer);
+        item.String("kind", row.kind);
+        item.String("label", row.label);
+        item.String("range", row.range);
+        item.String("verdict", row.verdict);
+        item.String("verdict_fill", row.verdictFill);
+        std::string& parts = item.Member("parts");
+        parts += '[';
+        for (std::size_t k = 0; k < row.parts.size(); ++k) {
+            parts += k == 0 ? "[" : ",[";
+            report::AppendJsonString(parts, row.parts[k].kind);
+            parts += ',';
+            Place(parts, row.parts[k].from);
+            parts += ',';
+            Place(parts, row.parts[k].to);
+            parts += ']';
+        }
+        parts += ']';
+        Notes(item.Member("notes"), row.notes);
+        item.Close();
+    }
+    rows += ']';
+    if (picture.hasRun) {
+        report::JsonObject run(object.Member("run"), kAnswer);
+        Place(run.Member("at"), picture.runAt);
+        run.String("label", picture.runLabel);
+        run.Close();
+    } else {
+        object.Null("run");
+    }
+    Notes(object.Member("ticks"), picture.ticks);
+    object.String("axis", picture.axis);
+    {
+        report::JsonObject styles(object.Member("styles"), kAnswer);
+        for (const bandmap::PictureStyle& style : picture.styles) {
+            std::string& pair = styles.Member(style.kind);
+            pair += '[';
+            report::AppendJsonString(pair, style.fill);
+            pair += ',';
+            report::AppendJsonString(pair, style.opacity);
+            pair += ']';
+        }
+        styles.Close();
+    }
+    std::string& legend = object.Member("legend");
+    legend += '[';
+    for (std::size_t k = 0; k < picture.legend.size(); ++k) {
+        const bandmap::PictureLegendItem& entry = picture.legend[k];
+        legend += k == 0 ? "" : ",";
+        report::JsonObject item(legend, kAnswer);
+        item.String("fill", entry.fill);
+        item.String("opacity", entry.opacity);
+        item.String("text", entry.text);
+        item.Bool("line", entry.line);
+        item.Close();
+    }
+    legend += ']';
+    List(object, "notes", picture.notes);
+    object.Close();
+}
+
 std::string Refusal(std::string_view verdict, std::string_view message) {
     std::string out;
     report::JsonObject(out, kAnswer).String("verdict", verdict).String("message", message).Close();
@@ -225,13 +319,13 @@ std::string BandMap(std::string_view json) {
                                         std::to_string(bandmap::kWorkBudget) +
                                         "); narrow the range or choose fewer bands.");
     }
-    // pelk-cli --feedline ... --suggest --format json, word for word, and its picture.
+    // pelk-cli --feedline ... --suggest --format json, word for word, and its picture as data.
     std::string out;
     report::JsonObject answer(out, kAnswer);
     answer.String("verdict", "ok");
     answer.Raw("report", report::WriteBandMap(survey, texts.units, report::OutputFormat::Json));
     answer.Raw("shown", report::WriteBandMapShown(survey, texts.units));
-    answer.String("svg", bandmap::SurveySvg(survey, texts.units));
+    PictureJson(answer.Member("picture"), bandmap::SurveyPicture(survey, texts.units));
     answer.Close();
     return out;
 }

@@ -22,7 +22,8 @@
 // searched and drawn}. The answer:
 //   {"verdict":"ok","report":{...pelk-cli --feedline --suggest --format json...},
 //    "shown":{...the same with every figure as the text pelk-cli prints...},
-//    "svg":"<svg ...>"} or {"verdict":"bad_run"|...,"message":"..."}.
+//    "picture":{...the picture pelk-cli --svg draws, as data: see PictureJson...}} or
+//   {"verdict":"bad_run"|...,"message":"..."}.
 //
 // Bands: {"region": "2"} gives the region's allocations:
 //   {"verdict":"ok","bands":[{"name":"160","from_mhz":1.8,"to_mhz":2,
