@@ -242,21 +242,21 @@ std::string Zsh(const std::vector<Entry>& entries) {
                       "_arguments -s -S \\\n";
     for (const Entry& e : entries) {
         for (const std::string& name : e.names) {
-            std::string spec = name;
+            std::string described = name;
             const bool value =
                 e.value == Value::Choice || e.value == Value::File || e.value == Value::Any;
             if (value && name.rfind("--", 0) == 0) {
-                spec += '=';
+                described += '=';
             }
-            spec += "[" + e.summary + "]";
+            described += "[" + e.summary + "]";
             if (e.value == Value::Choice) {
-                spec += ":" + name.substr(2) + ":(" + Joined(e.choices, " ") + ")";
+                described += ":" + name.substr(2) + ":(" + Joined(e.choices, " ") + ")";
             } else if (e.value == Value::File) {
-                spec += ":file:_files";
+                described += ":file:_files";
             } else if (e.value == Value::Any) {
-                spec += ":" + name.substr(2) + ": ";
+                described += ":" + name.substr(2) + ": ";
             }
-            out += "  " + Quoted(spec, Quoting::Posix) + " \\\n";
+            out += "  " + Quoted(described, Quoting::Posix) + " \\\n";
         }
     }
     out += "  '*:input:_files'\n";
