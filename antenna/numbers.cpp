@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "antenna/numbers.h"
 
-#include <array>
+#include "calc/decimal.h"
+
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -34,22 +35,16 @@ bool ParseNumber(std::string_view text, double& value) {
     return true;
 }
 
+// Both through calc's exact decimal forms, as the band map's figures: the same digits in
+// every build, and the C++ library's fixed-precision tables stay out of the page's module.
 std::string Short(double value) {
-    std::array<char, 64> buffer{};
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return ec == std::errc() ? std::string(buffer.data(), end) : Fixed(value, 6);
+    return calc::ShortestText(value);
 }
 
 std::string Fixed(double value, int decimals) {
-    std::array<char, 400> buffer{};
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                         std::chars_format::fixed, decimals);
-    if (ec != std::errc()) {
-        return std::isnan(value) ? "nan" : "inf";
-    }
-    std::string text(buffer.data(), end);
+    std::string text = calc::FixedText(value, decimals);
     if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) {
-        text.erase(0, 1);
+        text.erase(0, 1); // a value that rounds to zero shows as zero
     }
     return text;
 }
