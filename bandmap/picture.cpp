@@ -34,7 +34,7 @@ struct Rows {
 Rows RowsFor(const Survey& survey) {
     Rows rows;
     rows.bandsTop = kRowsTop + 16;
-    if (survey.input.model == Model::Nec) {
+    if (UsesModel(survey.input)) {
         rows.pitch = kRowPitch + 16;
     }
     rows.combinedY = rows.bandsTop + static_cast<double>(survey.bands.size()) * rows.pitch + 6;
@@ -259,7 +259,7 @@ bool BandRows(Svg& body, const Survey& survey, const View& view, const Rows& row
             coarse =
                 ProfileStrip(body, BandProfile(survey, i), input.margin, exact, view, y) || coarse;
         }
-        if (band.model) {
+        if (kModelBuilt && band.model) {
             TunerStrip(body, band.model->sweep, input.antenna, view, y + kRowHeight + 2, 6);
             if (band.Disagree()) {
                 body.Label(kLeft - 10, y + kRowHeight + 15, "rule",
@@ -437,7 +437,7 @@ std::string SurveySvg(const Survey& survey, const Units& units) {
 
     const double notesY = rows.axisY + 62;
     const double legendY = notesY + static_cast<double>(notes.size()) * 18 + 14;
-    const bool nec = input.model == Model::Nec;
+    const bool nec = UsesModel(input);
     const double height = legendY + kLegendHeight + 6 + (nec ? kModelLegendHeight : 0.0);
     Svg svg;
     svg.Open("svg",

@@ -32,7 +32,7 @@ std::string_view ModelWord(Model model) {
 }
 
 std::string ModelText(const SurveyInput& input, const Units& units) {
-    if (input.model == Model::Rule) {
+    if (!UsesModel(input)) {
         return "Model: rule of thumb (the window's tangent curve).";
     }
     const ModelInput& model = input.antenna;
@@ -146,7 +146,7 @@ private:
 } // namespace
 
 SurveyOutcome MakeSurvey(const SurveyInput& input, Survey& survey) {
-    const bool nec = input.model == Model::Nec;
+    const bool nec = UsesModel(input);
     if (nec && input.antenna.curves.size() != input.bands.size()) {
         return SurveyOutcome::OutOfRange;
     }
@@ -212,7 +212,7 @@ std::uint64_t SuggestionWalk(const SurveyInput& input) {
     if (!MakeSweeps(input, sweeps)) {
         return 0;
     }
-    if (input.model == Model::Rule) {
+    if (!UsesModel(input)) {
         return WalkOf(input, sweeps);
     }
     std::uint64_t walk = input.draw ? WalkOf(input, sweeps) : 0;
@@ -224,7 +224,7 @@ std::uint64_t SuggestionWalk(const SurveyInput& input) {
 
 Profile BandProfile(const Survey& survey, std::size_t band) {
     const BandFinding& finding = survey.bands[band];
-    if (finding.model) {
+    if (kModelBuilt && finding.model) {
         return ModelProfile(survey.input, finding.model->sweep);
     }
     return ProfileOf(finding.sweep, survey.input.rangeFrom, survey.input.rangeTo);
@@ -232,7 +232,7 @@ Profile BandProfile(const Survey& survey, std::size_t band) {
 
 double BandClearanceAt(const Survey& survey, std::size_t band, double run) {
     const BandFinding& finding = survey.bands[band];
-    if (!finding.model) {
+    if (!kModelBuilt || !finding.model) {
         return LeastDistance(finding.sweep, run);
     }
     const ModelInput& antenna = survey.input.antenna;

@@ -55,6 +55,14 @@ inline constexpr std::uint64_t kMostProfilePoints = 4'000'000;
 // Where the maxima come from: the rule of thumb (the calculation's tangent curve) or the
 // NEC-2 model of the antenna and the line's physics.
 enum class Model : std::uint8_t { Rule, Nec };
+// The model is built into pelk-cli. The web page's modules leave it out (no antenna engine
+// runs in a browser): every use of the model is behind UsesModel, so that its code drops out
+// of a build that defines PELK_WITHOUT_MODEL.
+#ifdef PELK_WITHOUT_MODEL
+inline constexpr bool kModelBuilt = false;
+#else
+inline constexpr bool kModelBuilt = true;
+#endif
 // "rule", "nec".
 std::string_view ModelWord(Model model);
 
@@ -108,6 +116,11 @@ struct BandFinding {
         return (verdict == BandVerdict::Ok) != (ruleVerdict == BandVerdict::Ok);
     }
 };
+
+// Whether the band map comes from the model (never in a build without it).
+inline bool UsesModel(const SurveyInput& input) {
+    return kModelBuilt && input.model == Model::Nec;
+}
 
 struct Survey {
     SurveyInput input;

@@ -20,8 +20,9 @@ set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -isystem ${CMAKE_CURRENT_LIST_DIR}/../
 
 # The module is linked without the compile flags, and so without an optimisation level: given
 # one, clang also runs binaryen's wasm-opt over the module whenever it finds one on PATH, and
-# the page's bytes would then depend on the machine. The code is optimised for size already,
-# when compiled and at link time (the preset's -flto).
+# the page's bytes would then depend on the machine. The code is optimised for size when
+# compiled and at link time (the preset's -flto); web/CMakeLists.txt runs wasm-opt itself,
+# always, as a step of its own.
 set(CMAKE_CXX_LINK_EXECUTABLE
     "<CMAKE_CXX_COMPILER> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
 

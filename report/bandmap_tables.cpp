@@ -182,7 +182,7 @@ Table BandTable(const bandmap::Survey& survey, const bandmap::Units& units) {
             std::string(bandmap::VerdictWords(band.verdict)),
         });
     }
-    if (survey.input.model == bandmap::Model::Nec) {
+    if (bandmap::UsesModel(survey.input)) {
         AddModelColumns(survey, units, table);
     }
     return table;
@@ -379,7 +379,7 @@ std::string Json(const bandmap::Survey& survey, const bandmap::Units& units, Fig
     Figure(map, "region", std::to_string(static_cast<int>(input.region)), figures);
     Figure(map, "margin_wl", Shortest(input.margin), figures);
     map.String("model", bandmap::ModelWord(input.model));
-    if (input.model == bandmap::Model::Nec) {
+    if (bandmap::UsesModel(input)) {
         const bandmap::ModelInput& model = input.antenna;
         const antenna::Dipole& dipole = model.dipole;
         map.String("model_text", bandmap::ModelText(input, units));
@@ -453,12 +453,12 @@ std::string TextReport(const bandmap::Survey& survey, const bandmap::Units& unit
            "closest; max at: where that maximum then lies, from the feed point.\n"
            "Rule of thumb: a band is ok when its clearance is at least " +
            Shortest(input.margin) + " wl" +
-           (input.antenna.tunerRange && input.model == bandmap::Model::Nec
+           (input.antenna.tunerRange && bandmap::UsesModel(input)
                 ? std::string(" and the tuner end stays within the tuner's range")
                 : std::string()) +
            ".\n\n";
     out += Text(BandTable(survey, units));
-    if (input.model == bandmap::Model::Nec) {
+    if (bandmap::UsesModel(input)) {
         const std::string parting = Disagreements(survey);
         out += parting.empty() ? "The rule of thumb agrees with the model on every band.\n"
                                : "Where the rule of thumb and the model part:\n" + parting;

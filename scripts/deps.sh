@@ -16,7 +16,7 @@ pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev qt6-qpa-plugin
 # The web page: the module's compiler, archiver (llvm-ar-19 reads the optimiser's objects)
 # and libraries for wasm32-wasi, node and npm for its harness and browser tests, the browser
 # they drive.
-web=(clang-19 lld-19 llvm-19 wasi-libc libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
+web=(clang-19 lld-19 llvm-19 binaryen wasi-libc libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
      libclang-rt-19-dev-wasm32 libfast-float-dev nodejs npm chromium python3)
 pkgs+=("${web[@]}")
 case "${1:-}" in
