@@ -160,6 +160,15 @@ void AppendCsvHeader(std::string& out, const CsvColumns& columns) {
 
 namespace {
 
+// The shortest text of a scanned number: the first `size` characters of its typed text, or,
+// when that is 0, its own shortest form (room for kShortestRoom characters).
+char* PutShortest(char* p, float value, std::string_view typed, std::size_t size) {
+    if (size != 0) {
+        return p + typed.copy(p, size);
+    }
+    return std::to_chars(p, p + kShortestRoom, value).ptr;
+}
+
 // The usual batch record (a row read as a row, with a result in feet, texts with nothing to
 // quote) in one block; false, with nothing written, for any other.
 bool AppendUsualCsvRecord(std::string& out, const Record& record) {
@@ -170,18 +179,26 @@ bool AppendUsualCsvRecord(std::string& out, const Record& record) {
     if (!record.rowError.empty() || record.metres || !record.lengthRead || !record.result.scanned ||
         !record.result.accepted || record.result.verdict != Verdict::Ok ||
         frequency.size() > kLongestText || length.size() > kLongestText ||
-        line.size() > kLongestText || !Plain(frequency, ',', '"') || !Plain(length, ',', '"')) {
+        line.size() > kLongestText) {
+        return false;
+    }
+    // A typed number that begins with its shortest form is digits and a point, nothing to
+    // quote: the one pass over it answers both.
+    const std::size_t frequencyShortest = ScannedShortestSize(record.result.frequency, frequency);
+    const std::size_t lengthShortest = ScannedShortestSize(record.result.typedLength, length);
+    if ((frequencyShortest == 0 && !Plain(frequency, ',', '"')) ||
+        (lengthShortest == 0 && !Plain(length, ',', '"'))) {
         return false;
     }
     // Two texts with their numbers, the line, the fields, the row number and the commas.
     char block[4 * kLongestText + 2 * kShortestRoom + calc::kImaxFieldsRoom + 48];
     char* p = block + frequency.copy(block, frequency.size());
     *p++ = ',';
-    p = WriteScannedShortest(p, record.result.frequency, frequency);
+    p = PutShortest(p, record.result.frequency, frequency, frequencyShortest);
     *p++ = ',';
     p += length.copy(p, length.size());
     *p++ = ',';
-    p = WriteScannedShortest(p, record.result.typedLength, length);
+    p = PutShortest(p, record.result.typedLength, length, lengthShortest);
     *p++ = ',';
     p += line.copy(p, line.size());
     *p++ = ',';
@@ -209,8 +226,13 @@ bool AppendUsualJsonRecord(std::string& out, const Record& record) {
         !record.result.accepted || record.result.verdict != Verdict::Ok ||
         !std::isfinite(record.result.frequency) || !std::isfinite(record.result.typedLength) ||
         frequency.size() > kLongestText || length.size() > kLongestText ||
-        line.size() > kLongestText || !Plain(frequency, '"', '\\') || !Plain(length, '"', '\\') ||
-        !Plain(line, '"', '\\')) {
+        line.size() > kLongestText || !Plain(line, '"', '\\')) {
+        return false;
+    }
+    const std::size_t frequencyShortest = ScannedShortestSize(record.result.frequency, frequency);
+    const std::size_t lengthShortest = ScannedShortestSize(record.result.typedLength, length);
+    if ((frequencyShortest == 0 && !Plain(frequency, '"', '\\')) ||
+        (lengthShortest == 0 && !Plain(length, '"', '\\'))) {
         return false;
     }
     const auto put = [](char* p, std::string_view text) { return p + text.copy(p, text.size()); };
@@ -225,11 +247,11 @@ bool AppendUsualJsonRecord(std::string& out, const Record& record) {
     }
     p = put(p, frequency);
     p = put(p, "\", \"frequency_mhz\": ");
-    p = WriteScannedShortest(p, record.result.frequency, frequency);
+    p = PutShortest(p, record.result.frequency, frequency, frequencyShortest);
     p = put(p, ", \"length_text\": \"");
     p = put(p, length);
     p = put(p, "\", \"length_ft\": ");
-    p = WriteScannedShortest(p, record.result.typedLength, length);
+    p = PutShortest(p, record.result.typedLength, length, lengthShortest);
     p = put(p, ", \"line\": \"");
     p = put(p, line);
     p = put(p, "\", \"imax_ft\": [");
