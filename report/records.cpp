@@ -40,6 +40,11 @@ std::string_view RowNumber(char (&digits)[24], std::uint64_t row) {
     return {digits, static_cast<std::size_t>(end - digits)};
 }
 
+// The record's row number, kept by the caller or made here.
+std::string_view RowText(char (&digits)[24], const Record& record) {
+    return record.rowText.empty() ? RowNumber(digits, record.row) : record.rowText;
+}
+
 std::string_view Unit(bool metres) {
     return metres ? "_m" : "_ft";
 }
@@ -144,6 +149,25 @@ std::string WriteJson(const Records& in) {
 
 } // namespace
 
+void RowDigits::Remake(std::uint64_t row) {
+    if (row == row_ + 1 && size_ != 0) { // a carry
+        std::size_t i = size_;
+        while (i > 0 && digits_[i - 1] == '9') {
+            digits_[--i] = '0';
+        }
+        if (i > 0) {
+            ++digits_[i - 1];
+        } else { // every digit was a 9: a 1 before zeros, one digit more
+            digits_[0] = '1';
+            digits_[size_++] = '0';
+        }
+    } else {
+        size_ =
+            static_cast<std::size_t>(std::to_chars(digits_, digits_ + kRoom, row).ptr - digits_);
+    }
+    row_ = row;
+}
+
 void AppendCsvHeader(std::string& out, const CsvColumns& columns) {
     if (columns.bands == BandColumn::With) {
         out += "band,";
@@ -208,8 +232,10 @@ bool AppendUsualCsvRecord(std::string& out, const Record& record) {
     }
     *p++ = ','; // an empty error
     if (record.row != 0) {
+        char digits[24];
+        const std::string_view row = RowText(digits, record);
         *p++ = ',';
-        p = std::to_chars(p, p + 24, record.row).ptr;
+        p += row.copy(p, row.size());
     }
     *p++ = '\n';
     out.append(block, static_cast<std::size_t>(p - block));
@@ -239,8 +265,9 @@ bool AppendUsualJsonRecord(std::string& out, const Record& record) {
     char block[4 * kLongestText + 2 * kShortestRoom + calc::kImaxFieldsRoom + 160];
     char* p = block;
     if (record.row != 0) {
+        char digits[24];
         p = put(p, "{\"row\": ");
-        p = std::to_chars(p, p + 24, record.row).ptr;
+        p = put(p, RowText(digits, record));
         p = put(p, ", \"frequency_text\": \"");
     } else {
         p = put(p, "{\"frequency_text\": \"");
@@ -311,7 +338,7 @@ void AppendCsvRecord(std::string& out, const Record& record, BandColumn bands) {
     if (record.row != 0) {
         char digits[24];
         out += ',';
-        out += RowNumber(digits, record.row);
+        out += RowText(digits, record);
     }
     out += '\n';
 }
@@ -326,7 +353,7 @@ void AppendJsonRecord(std::string& out, const Record& record) {
     std::string_view open = "{";
     if (record.row != 0) {
         char digits[24];
-        const std::string_view number = RowNumber(digits, record.row);
+        const std::string_view number = RowText(digits, record);
         std::size_t used = kRow.copy(opening, kRow.size());
         used += number.copy(opening + used, number.size());
         opening[used++] = ',';
