@@ -193,6 +193,14 @@ char* PutShortest(char* p, float value, std::string_view typed, std::size_t size
     return std::to_chars(p, p + kShortestRoom, value).ptr;
 }
 
+// Whether both words of the program's line types are written in JSON as they are: the
+// program's own words, checked once.
+bool LineWordsPlain() {
+    static const bool plain = Plain(LineWord(calc::kLadderLine), '"', '\\') &&
+                              Plain(LineWord(calc::kTwinlead), '"', '\\');
+    return plain;
+}
+
 // The usual batch record (a row read as a row, with a result in feet, texts with nothing to
 // quote) in one block; false, with nothing written, for any other.
 bool AppendUsualCsvRecord(std::string& out, const Record& record) {
@@ -252,7 +260,7 @@ bool AppendUsualJsonRecord(std::string& out, const Record& record) {
         !record.result.accepted || record.result.verdict != Verdict::Ok ||
         !std::isfinite(record.result.frequency) || !std::isfinite(record.result.typedLength) ||
         frequency.size() > kLongestText || length.size() > kLongestText ||
-        line.size() > kLongestText || !Plain(line, '"', '\\')) {
+        line.size() > kLongestText || !LineWordsPlain()) {
         return false;
     }
     const std::size_t frequencyShortest = ScannedShortestSize(record.result.frequency, frequency);

@@ -249,6 +249,11 @@ std::size_t ShortestPrefix(float value, std::string_view typed, bool scanned) {
         }
         end -= typed[end - 1] == '.' ? 1U : 0U;
     }
+    // Five characters or fewer are always written plainly (an exponent takes four), with at
+    // most five digits, and a whole number below 10^5 is a float.
+    if (end <= 5 && scanned) {
+        return end;
+    }
     // The digits from the first non-zero one to the last, less the point between them.
     std::size_t first = 0;
     while (first < end && (typed[first] == '0' || typed[first] == '.')) {
