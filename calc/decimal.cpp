@@ -514,23 +514,28 @@ bool ReadPlainDecimal(std::string_view text, float& value) {
     }
     // The same whole number and power of ten as the short road of NearestDouble, so the
     // same division gives the same value; at most 16 significant digits stay below 2^53.
+    // One test of each character; the zeros before the first significant digit are counted
+    // after it (they add nothing to the whole number, which can wrap only past 19 significant
+    // digits, and those are refused).
     std::uint64_t digits = 0;
-    int significant = 0;
-    int decimals = 0;
-    bool point = false;
-    for (const char c : text) {
-        if (IsDigit(c)) {
-            if (significant > 0 || c != '0') {
-                ++significant;
-            }
-            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-            decimals += point ? 1 : 0;
-        } else if (c == '.' && !point) {
-            point = true;
+    const std::size_t n = text.size();
+    std::size_t point = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto digit = static_cast<unsigned char>(text[i] - '0');
+        if (digit <= 9) {
+            digits = digits * 10 + digit;
+        } else if (text[i] == '.' && point == n) {
+            point = i;
         } else {
             return false;
         }
     }
+    const std::size_t decimals = point == n ? 0 : n - point - 1;
+    std::size_t zeros = 0; // before the first significant digit
+    for (std::size_t i = 0; i < n && (text[i] == '0' || text[i] == '.'); ++i) {
+        zeros += text[i] == '0' ? 1U : 0U;
+    }
+    const std::size_t significant = n - (point == n ? 0 : 1) - zeros;
     if (significant > 16 || digits > (std::uint64_t{1} << 53) || decimals > 22) {
         return false;
     }

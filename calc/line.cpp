@@ -112,9 +112,9 @@ char* WriteShortField(char* dest, float value) {
     if (exponent >= 0) {
         tenths = scaled << exponent; // below 10^14 within the limit
     } else if (exponent > -30) {
+        // Half a unit added before the shift rounds a fraction of a half or more up.
         const int shift = -exponent;
-        const std::uint64_t fraction = scaled & ((std::uint64_t{1} << shift) - 1);
-        tenths = (scaled >> shift) + (fraction >= (std::uint64_t{1} << (shift - 1)) ? 1 : 0);
+        tenths = (scaled + (std::uint64_t{1} << (shift - 1))) >> shift;
     } // smaller: below a twentieth, 0 tenths
     return WriteTenths(dest, value < 0, tenths);
 }
@@ -170,11 +170,41 @@ void AppendImaxLine(std::string& out, const std::array<float, 8>& imax) {
     AppendImaxFields(out, imax, "  ");
 }
 
+namespace {
+
+// The fields with a separator of kSize characters between them, each written as a constant
+// number of bytes.
+template <std::size_t kSize>
+char* WriteFieldsApart(char* p, const std::array<float, 8>& imax, const char* separator) {
+    for (std::size_t i = 0; i < imax.size() && p != nullptr; ++i) {
+        if (i != 0) {
+            for (std::size_t k = 0; k < kSize; ++k) {
+                p[k] = separator[k];
+            }
+            p += kSize;
+        }
+        p = WriteShortField(p, imax[i]);
+    }
+    return p;
+}
+
+} // namespace
+
 char* WriteImaxFields(char* dest, const std::array<float, 8>& imax, std::string_view separator) {
     constexpr std::size_t kLongestSeparator = 8;
     static_assert(kImaxFieldsRoom >= 8 * (kShortField + kLongestSeparator));
     if (separator.size() > kLongestSeparator) {
         separator = separator.substr(0, kLongestSeparator);
+    }
+    // The separators the formats use (",", ", " and two blanks) go out without a copy of
+    // unknown length.
+    switch (separator.size()) {
+    case 1:
+        return WriteFieldsApart<1>(dest, imax, separator.data());
+    case 2:
+        return WriteFieldsApart<2>(dest, imax, separator.data());
+    default:
+        break;
     }
     char* p = dest;
     for (std::size_t i = 0; i < imax.size() && p != nullptr; ++i) {

@@ -55,6 +55,7 @@ void AppendRefusal(const Unread& unread, const BatchOptions& options, std::strin
     record.rowError = unread.message;
     record.metres = options.metres;
     record.row = counts.lines;
+    record.rowText = counts.lineDigits.Of(counts.lines);
     if (options.format == OutputFormat::Csv) {
         AppendCsvRecord(out, record, BandColumn::Without);
     } else {
@@ -163,6 +164,7 @@ void AppendBatchRow(std::string_view row, const BatchOptions& options, std::stri
     Record record{{}, frequencyText, lengthText, line, typed};
     record.metres = options.metres;
     record.row = counts.lines;
+    record.rowText = counts.lineDigits.Of(counts.lines);
     if (options.format == OutputFormat::Csv) {
         AppendCsvRecord(out, record, BandColumn::Without);
     } else {

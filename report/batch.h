@@ -12,6 +12,7 @@
 // program that writes one row and waits for its answer gets it.
 
 #include "calc/calc.h"
+#include "report/records.h"
 #include "report/writers.h"
 
 #include <cstdint>
@@ -36,6 +37,7 @@ struct BatchCounts {
     std::uint64_t firstRefusedLine = 0; // 1-based; 0 when none was refused
     std::uint64_t firstDroppedLine = 0; // the first row whose frequency text was cut short
     std::string firstDropped;           // its note
+    RowDigits lineDigits;               // the digits of the lines, as records give them
 };
 
 // The output for the start of the rows: the CSV header, or nothing.

@@ -40,6 +40,11 @@ std::string_view RowNumber(char (&digits)[24], std::uint64_t row) {
     return {digits, static_cast<std::size_t>(end - digits)};
 }
 
+// The record's row number, kept by the caller or made here.
+std::string_view RowText(char (&digits)[24], const Record& record) {
+    return record.rowText.empty() ? RowNumber(digits, record.row) : record.rowText;
+}
+
 std::string_view Unit(bool metres) {
     return metres ? "_m" : "_ft";
 }
@@ -144,6 +149,25 @@ std::string WriteJson(const Records& in) {
 
 } // namespace
 
+void RowDigits::Remake(std::uint64_t row) {
+    if (row == row_ + 1 && size_ != 0) { // a carry
+        std::size_t i = size_;
+        while (i > 0 && digits_[i - 1] == '9') {
+            digits_[--i] = '0';
+        }
+        if (i > 0) {
+            ++digits_[i - 1];
+        } else { // every digit was a 9: a 1 before zeros, one digit more
+            digits_[0] = '1';
+            digits_[size_++] = '0';
+        }
+    } else {
+        size_ =
+            static_cast<std::size_t>(std::to_chars(digits_, digits_ + kRoom, row).ptr - digits_);
+    }
+    row_ = row;
+}
+
 void AppendCsvHeader(std::string& out, const CsvColumns& columns) {
     if (columns.bands == BandColumn::With) {
         out += "band,";
@@ -160,6 +184,23 @@ void AppendCsvHeader(std::string& out, const CsvColumns& columns) {
 
 namespace {
 
+// The shortest text of a scanned number: the first `size` characters of its typed text, or,
+// when that is 0, its own shortest form (room for kShortestRoom characters).
+char* PutShortest(char* p, float value, std::string_view typed, std::size_t size) {
+    if (size != 0) {
+        return p + typed.copy(p, size);
+    }
+    return std::to_chars(p, p + kShortestRoom, value).ptr;
+}
+
+// Whether both words of the program's line types are written in JSON as they are: the
+// program's own words, checked once.
+bool LineWordsPlain() {
+    static const bool plain = Plain(LineWord(calc::kLadderLine), '"', '\\') &&
+                              Plain(LineWord(calc::kTwinlead), '"', '\\');
+    return plain;
+}
+
 // The usual batch record (a row read as a row, with a result in feet, texts with nothing to
 // quote) in one block; false, with nothing written, for any other.
 bool AppendUsualCsvRecord(std::string& out, const Record& record) {
@@ -170,18 +211,26 @@ bool AppendUsualCsvRecord(std::string& out, const Record& record) {
     if (!record.rowError.empty() || record.metres || !record.lengthRead || !record.result.scanned ||
         !record.result.accepted || record.result.verdict != Verdict::Ok ||
         frequency.size() > kLongestText || length.size() > kLongestText ||
-        line.size() > kLongestText || !Plain(frequency, ',', '"') || !Plain(length, ',', '"')) {
+        line.size() > kLongestText) {
+        return false;
+    }
+    // A typed number that begins with its shortest form is digits and a point, nothing to
+    // quote: the one pass over it answers both.
+    const std::size_t frequencyShortest = ScannedShortestSize(record.result.frequency, frequency);
+    const std::size_t lengthShortest = ScannedShortestSize(record.result.typedLength, length);
+    if ((frequencyShortest == 0 && !Plain(frequency, ',', '"')) ||
+        (lengthShortest == 0 && !Plain(length, ',', '"'))) {
         return false;
     }
     // Two texts with their numbers, the line, the fields, the row number and the commas.
     char block[4 * kLongestText + 2 * kShortestRoom + calc::kImaxFieldsRoom + 48];
     char* p = block + frequency.copy(block, frequency.size());
     *p++ = ',';
-    p = WriteScannedShortest(p, record.result.frequency, frequency);
+    p = PutShortest(p, record.result.frequency, frequency, frequencyShortest);
     *p++ = ',';
     p += length.copy(p, length.size());
     *p++ = ',';
-    p = WriteScannedShortest(p, record.result.typedLength, length);
+    p = PutShortest(p, record.result.typedLength, length, lengthShortest);
     *p++ = ',';
     p += line.copy(p, line.size());
     *p++ = ',';
@@ -191,8 +240,10 @@ bool AppendUsualCsvRecord(std::string& out, const Record& record) {
     }
     *p++ = ','; // an empty error
     if (record.row != 0) {
+        char digits[24];
+        const std::string_view row = RowText(digits, record);
         *p++ = ',';
-        p = std::to_chars(p, p + 24, record.row).ptr;
+        p += row.copy(p, row.size());
     }
     *p++ = '\n';
     out.append(block, static_cast<std::size_t>(p - block));
@@ -209,27 +260,33 @@ bool AppendUsualJsonRecord(std::string& out, const Record& record) {
         !record.result.accepted || record.result.verdict != Verdict::Ok ||
         !std::isfinite(record.result.frequency) || !std::isfinite(record.result.typedLength) ||
         frequency.size() > kLongestText || length.size() > kLongestText ||
-        line.size() > kLongestText || !Plain(frequency, '"', '\\') || !Plain(length, '"', '\\') ||
-        !Plain(line, '"', '\\')) {
+        line.size() > kLongestText || !LineWordsPlain()) {
+        return false;
+    }
+    const std::size_t frequencyShortest = ScannedShortestSize(record.result.frequency, frequency);
+    const std::size_t lengthShortest = ScannedShortestSize(record.result.typedLength, length);
+    if ((frequencyShortest == 0 && !Plain(frequency, '"', '\\')) ||
+        (lengthShortest == 0 && !Plain(length, '"', '\\'))) {
         return false;
     }
     const auto put = [](char* p, std::string_view text) { return p + text.copy(p, text.size()); };
     char block[4 * kLongestText + 2 * kShortestRoom + calc::kImaxFieldsRoom + 160];
     char* p = block;
     if (record.row != 0) {
+        char digits[24];
         p = put(p, "{\"row\": ");
-        p = std::to_chars(p, p + 24, record.row).ptr;
+        p = put(p, RowText(digits, record));
         p = put(p, ", \"frequency_text\": \"");
     } else {
         p = put(p, "{\"frequency_text\": \"");
     }
     p = put(p, frequency);
     p = put(p, "\", \"frequency_mhz\": ");
-    p = WriteScannedShortest(p, record.result.frequency, frequency);
+    p = PutShortest(p, record.result.frequency, frequency, frequencyShortest);
     p = put(p, ", \"length_text\": \"");
     p = put(p, length);
     p = put(p, "\", \"length_ft\": ");
-    p = WriteScannedShortest(p, record.result.typedLength, length);
+    p = PutShortest(p, record.result.typedLength, length, lengthShortest);
     p = put(p, ", \"line\": \"");
     p = put(p, line);
     p = put(p, "\", \"imax_ft\": [");
@@ -289,7 +346,7 @@ void AppendCsvRecord(std::string& out, const Record& record, BandColumn bands) {
     if (record.row != 0) {
         char digits[24];
         out += ',';
-        out += RowNumber(digits, record.row);
+        out += RowText(digits, record);
     }
     out += '\n';
 }
@@ -304,7 +361,7 @@ void AppendJsonRecord(std::string& out, const Record& record) {
     std::string_view open = "{";
     if (record.row != 0) {
         char digits[24];
-        const std::string_view number = RowNumber(digits, record.row);
+        const std::string_view number = RowText(digits, record);
         std::size_t used = kRow.copy(opening, kRow.size());
         used += number.copy(opening + used, number.size());
         opening[used++] = ',';

@@ -36,13 +36,38 @@ struct Record {
     std::string_view lengthText;
     calc::LineType line = calc::kLadderLine;
     Typed result;
-    bool metres = false;   // lengths typed and shown in metres
-    std::uint64_t row = 0; // --batch: the row's line, from 1; 0 elsewhere
+    bool metres = false;        // lengths typed and shown in metres
+    std::uint64_t row = 0;      // --batch: the row's line, from 1; 0 elsewhere
+    std::string_view rowText{}; // its digits when the caller keeps them (RowDigits); else made
     // A batch row that is not a row: its message, the texts read (a text not read is absent)
     // and the line as typed when it is not one the program knows.
     std::string_view rowError{};
     bool lengthRead = true;
     std::string_view lineText{};
+};
+
+// A batch's row number in decimal, kept from one row to the next: counting up by one
+// changes the last digit or a few, where writing every digit again costs a division a pair.
+class RowDigits {
+public:
+    // The digits of `row`: counted on from the last row asked for when it is the next one.
+    std::string_view Of(std::uint64_t row) {
+        if (row == row_ + 1 && size_ != 0 && digits_[size_ - 1] != '9') {
+            ++digits_[size_ - 1]; // nine rows in ten
+            row_ = row;
+        } else {
+            Remake(row);
+        }
+        return {digits_, size_};
+    }
+
+private:
+    void Remake(std::uint64_t row);
+
+    static constexpr std::size_t kRoom = 24; // 20 digits at most
+    std::uint64_t row_ = 0;
+    std::size_t size_ = 0;    // none yet
+    char digits_[kRoom] = {}; // the first size_ of them
 };
 
 // Whether a table has a band column first.

@@ -212,70 +212,99 @@ void AppendShortest(std::string& out, float value) {
 
 namespace {
 
-// Whether `typed` is the shortest text of `value` as AppendShortest writes it (see
-// AppendShortest with a typed text). When `scanned`, `value` is what the scan read from
-// `typed` itself, and a plain decimal needs no second reading.
-bool TypedIsShortest(float value, std::string_view typed, bool scanned) {
-    const std::size_t point = typed.find('.');
-    const std::string_view whole = typed.substr(0, point);
-    const bool canonical =
-        !typed.empty() && !whole.empty() && (whole.size() == 1 || whole[0] != '0') &&
-        (point == std::string_view::npos || (point + 1 < typed.size() && typed.back() != '0'));
-    if (!canonical) {
-        return false;
+// How much of `typed` is the shortest text of `value` as AppendShortest writes it, in one
+// pass over the text; 0 when no beginning of it is. The text must be a plain decimal (digits
+// with at most one point, a digit first) without a leading zero beyond the one a number below
+// one needs; zeros at the end of its decimals, and a point left last, are not part of the
+// shortest text, which is then the beginning of the typed one. When `scanned`, `value` is what
+// the scan read from `typed` itself, and a plain decimal needs no second reading: the scan
+// reads the same number with or without those zeros.
+std::size_t ShortestPrefix(float value, std::string_view typed, bool scanned) {
+    const std::size_t n = typed.size();
+    const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
+    if (n == 0 || !digit(typed[0])) {
+        return 0;
     }
-    // The digits from the first non-zero one to the last, less the point between them; and
-    // whether the text is a plain decimal: digits with at most one point, a digit first.
-    std::size_t first = std::string_view::npos;
-    std::size_t last = 0;
-    bool plain = typed[0] >= '0' && typed[0] <= '9';
-    for (std::size_t i = 0; i < typed.size(); ++i) {
-        const char c = typed[i];
-        plain = plain && ((c >= '0' && c <= '9') || (c == '.' && i == point));
-        if (c != '0' && c != '.') {
-            first = first == std::string_view::npos ? i : first;
-            last = i;
+    // Digits with at most one point: the only test of every character.
+    constexpr std::size_t kNone = std::string_view::npos;
+    std::size_t point = kNone;
+    for (std::size_t i = 1; i < n; ++i) {
+        if (!digit(typed[i])) {
+            if (typed[i] != '.' || point != kNone) {
+                return 0;
+            }
+            point = i;
         }
     }
-    if (!plain) {
-        return false;
+    const std::size_t whole = point == kNone ? n : point;
+    if (whole > 1 && typed[0] == '0') {
+        return 0;
+    }
+    // The end of the shortest text: after the last decimal other than 0, or at the point when
+    // every decimal is 0. The point itself stops the search, a digit being first.
+    std::size_t end = n;
+    if (point != kNone) {
+        while (typed[end - 1] == '0') {
+            --end;
+        }
+        end -= typed[end - 1] == '.' ? 1U : 0U;
+    }
+    // Five characters or fewer are always written plainly (an exponent takes four), with at
+    // most five digits, and a whole number below 10^5 is a float.
+    if (end <= 5 && scanned) {
+        return end;
+    }
+    // The digits from the first non-zero one to the last, less the point between them.
+    std::size_t first = 0;
+    while (first < end && (typed[first] == '0' || typed[first] == '.')) {
+        ++first;
     }
     std::size_t significant = 0;
-    if (first != std::string_view::npos) {
+    if (first < end) {
+        std::size_t last = end - 1;
+        while (typed[last] == '0') { // a whole number's zeros at its end
+            --last;
+        }
         significant = last - first + 1;
-        significant -= point != std::string_view::npos && point > first && point < last ? 1 : 0;
+        significant -= point != kNone && point > first && point < last ? 1 : 0;
     }
     // With an exponent it would read d.ddde+XX: written plainly only when not longer.
     const std::size_t scientific = significant + (significant > 1 ? 1 : 0) + 4;
     // A whole number is written with all the digits of its exact value, which is the typed
     // one only where every whole number is a float.
-    const bool exact = point != std::string_view::npos || value <= 16777216.0f;
-    if (!exact || significant > 6 || (significant != 0 && typed.size() > scientific)) {
-        return false;
+    const bool exact = end > whole || value <= 16777216.0f;
+    if (!exact || significant > 6 || (significant != 0 && end > scientific)) {
+        return 0;
     }
     if (scanned) {
         // At most eleven characters, digits and a point: the scan read the number as
-        // calc::ReadPlainDecimal does.
-        return true;
+        // calc::ReadPlainDecimal does, which gives the same value with or without the zeros
+        // after it.
+        return end;
     }
     float read = 0.0f;
-    return calc::ReadPlainDecimal(typed, read) &&
-           std::bit_cast<std::uint32_t>(read) == std::bit_cast<std::uint32_t>(value);
+    const bool same = calc::ReadPlainDecimal(typed.substr(0, end), read) &&
+                      std::bit_cast<std::uint32_t>(read) == std::bit_cast<std::uint32_t>(value);
+    return same ? end : 0;
 }
 
 } // namespace
 
 void AppendShortest(std::string& out, float value, std::string_view typed) {
-    if (TypedIsShortest(value, typed, false)) {
-        out += typed;
+    if (const std::size_t size = ShortestPrefix(value, typed, false); size != 0) {
+        out.append(typed.data(), size);
         return;
     }
     AppendShortest(out, value);
 }
 
+std::size_t ScannedShortestSize(float value, std::string_view typed) {
+    return ShortestPrefix(value, typed, true);
+}
+
 char* WriteScannedShortest(char* dest, float value, std::string_view typed) {
-    if (TypedIsShortest(value, typed, true)) {
-        return dest + typed.copy(dest, typed.size());
+    if (const std::size_t size = ShortestPrefix(value, typed, true); size != 0) {
+        return dest + typed.copy(dest, size);
     }
     return std::to_chars(dest, dest + kShortestRoom, value).ptr;
 }

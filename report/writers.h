@@ -55,6 +55,11 @@ void AppendShortest(std::string& out, float value, std::string_view typed);
 // Returns the text's end.
 inline constexpr std::size_t kShortestRoom = 32;
 char* WriteScannedShortest(char* dest, float value, std::string_view typed);
+// How many characters from the start of `typed` are that text, for such a `value`: a plain
+// decimal less the zeros that end its decimals (and a point left last), so "1.800" gives 3;
+// 0 when the typed text does not begin with it. A text with a size other than 0 holds
+// nothing but digits and a point.
+std::size_t ScannedShortestSize(float value, std::string_view typed);
 // As a JSON number; null when it is not finite.
 void AppendJsonNumber(std::string& out, float value);
 

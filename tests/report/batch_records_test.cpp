@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,56 @@ TEST(BatchRecords, OneBlockAndGeneralWritersAgree) {
             AppendBatchRow(row.input, options, out, counts);
             const std::string_view expected = format == OutputFormat::Csv ? row.csv : row.json;
             EXPECT_EQ(out, std::string(expected) + "\n") << row.input;
+        }
+    }
+}
+
+// The row number kept from row to row: counted on through every carry, and made anew when
+// rows were skipped or it goes back.
+TEST(BatchRecords, RowDigitsMatchTheNumber) {
+    RowDigits digits;
+    for (std::uint64_t row = 1; row <= 120000; ++row) {
+        ASSERT_EQ(digits.Of(row), std::to_string(row));
+    }
+    const std::uint64_t jumps[] = {7,
+                                   8,
+                                   9,
+                                   10,
+                                   12,
+                                   99,
+                                   99,
+                                   100,
+                                   101,
+                                   3,
+                                   999999,
+                                   1000000,
+                                   18446744073709551614u,
+                                   18446744073709551615u};
+    for (const std::uint64_t row : jumps) {
+        EXPECT_EQ(digits.Of(row), std::to_string(row));
+    }
+}
+
+// Rows in a batch with skipped lines before a carry: each record numbers its own line.
+TEST(BatchRecords, RowNumbersCountSkippedLines) {
+    for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Json}) {
+        BatchOptions options;
+        options.format = format;
+        BatchCounts counts;
+        for (std::uint64_t line = 1; line <= 1200; ++line) {
+            const bool skipped = line % 10 == 9 || line % 100 == 98;
+            std::string out;
+            AppendBatchRow(skipped ? "# note" : "7.15\t135", options, out, counts);
+            if (skipped) {
+                EXPECT_EQ(out, "");
+                continue;
+            }
+            const std::string number = std::to_string(line);
+            if (format == OutputFormat::Csv) {
+                EXPECT_TRUE(out.ends_with("," + number + "\n")) << out;
+            } else {
+                EXPECT_TRUE(out.starts_with("{\"row\": " + number + ",")) << out;
+            }
         }
     }
 }

@@ -84,6 +84,18 @@ TEST(ReportShortest, TypedTextOnlyWhenItIsTheShortestForm) {
         {"751401000", "751401024"},
         {"123456.7", "123456.7"},
         {"7.15 MHz", "7.15"},
+        // Zeros ending the decimals, and a point left last, are dropped from the typed text.
+        {"120.0", "120"},
+        {"1.800", "1.8"},
+        {"0.000", "0"},
+        {"100.00", "100"},
+        {"1000000.0", "1e+06"},
+        {"16777217.0", "16777216"},
+        {"0.00010", "1e-04"},
+        {"12.340000000000000000000000000", "12.34"},
+        {"012.30", "12.3"},
+        {"123456.70", "123456.7"},
+        {"1234567.0", "1234567"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Typed(c.typed), c.text) << c.typed;
