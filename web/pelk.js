@@ -374,6 +374,44 @@
         return [...parent.children];
     }
 
+    // A layer's new markup, parsed aside and then written into the layer on the page node by
+    // node: an element like the one in its place keeps it and takes only the attributes and
+    // words that differ. The browser then lays out and paints again what moved, and does not
+    // throw away and build again every element of the layer.
+    const scratch = document.createElementNS("http://www.w3.org/2000/svg", "g");
+    function patchLayer(layer, markup) {
+        scratch.innerHTML = markup;
+        patchChildren(layer, scratch);
+        scratch.replaceChildren();
+    }
+
+    function patchChildren(el, next) {
+        const old = [...el.childNodes];
+        const fresh = [...next.childNodes];
+        fresh.forEach((node, i) => {
+            if (i >= old.length) el.append(node);
+            else if (!patchNode(old[i], node)) old[i].replaceWith(node);
+        });
+        for (const node of old.slice(fresh.length)) node.remove();
+    }
+
+    // Makes `el` like `next` where they are the same kind of node; false where they are not.
+    function patchNode(el, next) {
+        if (el.nodeType !== next.nodeType || el.nodeName !== next.nodeName) return false;
+        if (el.nodeType !== el.ELEMENT_NODE) {
+            if (el.nodeValue !== next.nodeValue) el.nodeValue = next.nodeValue;
+            return true;
+        }
+        for (const { name, value } of next.attributes) {
+            if (el.getAttribute(name) !== value) el.setAttribute(name, value);
+        }
+        for (const name of el.getAttributeNames()) {
+            if (!next.hasAttribute(name)) el.removeAttribute(name);
+        }
+        patchChildren(el, next);
+        return true;
+    }
+
     const esc = (text) => text.replace(/[&<>"]/g,
         (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
 
@@ -522,7 +560,7 @@
         if (svg?.dataset.frame === frame) {
             for (const [name, markup] of Object.entries(layers)) {
                 if (drawn[name] === markup) continue;
-                svg.querySelector(`.layer-${name}`).innerHTML = markup;
+                patchLayer(svg.querySelector(`.layer-${name}`), markup);
                 drawn[name] = markup;
             }
             drawn.stripsKey = stripsKey;
