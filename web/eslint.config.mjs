@@ -7,9 +7,9 @@
 
 const browser = ["window", "document", "localStorage", "navigator", "performance", "getSelection",
     "location", "setTimeout", "clearTimeout", "requestAnimationFrame", "ResizeObserver", "atob",
-    "Blob", "Response", "DecompressionStream", "WebAssembly", "TextEncoder", "TextDecoder",
-    "DOMParser", "CSS", "Uint8Array", "Error", "JSON", "Object", "Array", "String", "Number",
-    "Math", "Set", "Promise"];
+    "Blob", "ReadableStream", "Response", "DecompressionStream", "WebAssembly", "TextEncoder",
+    "TextDecoder", "DOMParser", "CSS", "Uint8Array", "Error", "JSON", "Object", "Array", "String",
+    "Number", "Math", "Set", "Promise"];
 // The service worker's.
 const worker = ["self", "caches", "fetch", "Request", "URL", "Promise"];
 const node = ["process", "WebAssembly", "TextEncoder", "TextDecoder", "Uint8Array", "Error",

@@ -7,10 +7,25 @@
 "use strict";
 
 window.PELK_WASM_MODULE = (async () => {
-    // A plain loop: Uint8Array.from with a function per byte takes some 20 ms here.
-    const text = atob(window.PELK_WASM_GZIP_BASE64);
-    const packed = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) packed[i] = text.charCodeAt(i);
-    const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
-    return WebAssembly.compile(await new Response(stream).arrayBuffer());
+    let packed;
+    if (Uint8Array.fromBase64) {
+        packed = Uint8Array.fromBase64(window.PELK_WASM_GZIP_BASE64);
+    } else {
+        // A plain loop: Uint8Array.from with a function per byte takes some 20 ms here.
+        const text = atob(window.PELK_WASM_GZIP_BASE64);
+        packed = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; ++i) packed[i] = text.charCodeAt(i);
+    }
+    // The bytes go into the stream as they are: a Blob's stream would read them back from
+    // the browser's store of blobs, a round trip that the page's first paint waits for.
+    const bytes = new ReadableStream({
+        start(controller) {
+            controller.enqueue(packed);
+            controller.close();
+        },
+    });
+    const wasm = new Response(bytes.pipeThrough(new DecompressionStream("gzip")),
+        { headers: { "Content-Type": "application/wasm" } });
+    // Compiled as it is inflated, on the browser's compiler threads.
+    return WebAssembly.compileStreaming(wasm);
 })();

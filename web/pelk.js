@@ -223,14 +223,14 @@
         return `${open}${chars.slice(0, 200).join("")}…${close} (${chars.length} characters)`;
     }
 
-    function showUsed(id, text, used, unit) {
+    function showUsed(id, text, used, unit, more = "") {
         const parts = [];
         const read = decimalText(text);
         if (read !== text) {
             parts.push(`Read ${cut(text.trim(), "“", "”")} as ${cut(read.trim())}.`);
         }
-        if (used !== undefined) parts.push(`Using ${used} ${unit}.`);
-        $(id).textContent = parts.join(" ");
+        if (used !== undefined) parts.push(`Using ${used} ${unit}.${more}`);
+        setText($(id), parts.join(" "));
     }
 
     function syncLine() {
@@ -267,16 +267,16 @@
             $(field).setAttribute("aria-invalid", "true");
             return answer;
         }
-        $("message").textContent = "";
-        showUsed("frequency-used", frequencyText, answer.frequency, "MHz");
-        if (answer.dropped) $("frequency-used").textContent += ` ${answer.dropped}.`;
-        showUsed("length-used", lengthText, answer.length, unitWord(unit));
-        if (unit === "m") $("length-used").textContent += ` That is ${answer.feet} ft.`;
+        setText($("message"), "");
+        showUsed("frequency-used", frequencyText, answer.frequency, "MHz",
+            answer.dropped ? ` ${answer.dropped}.` : "");
+        showUsed("length-used", lengthText, answer.length, unitWord(unit),
+            unit === "m" ? ` That is ${answer.feet} ft.` : "");
 
         const u = unitWord(unit);
-        $("maxima-caption").textContent = `Maxima along the line, in ${u} from the feed point`;
-        $("imax-head").textContent = `Current maximum (${u})`;
-        $("vmax-head").textContent = `Voltage maximum after it (${u})`;
+        setText($("maxima-caption"), `Maxima along the line, in ${u} from the feed point`);
+        setText($("imax-head"), `Current maximum (${u})`);
+        setText($("vmax-head"), `Voltage maximum after it (${u})`);
         const rows = resize($("maxima").tBodies[0], answer.imax.length, () => {
             const row = document.createElement("tr");
             for (let i = 0; i < 3; ++i) row.insertCell();
@@ -287,14 +287,14 @@
             setText(rows[i].cells[1], imax);
             setText(rows[i].cells[2], i < answer.vmax.length ? answer.vmax[i] : "");
         });
-        $("wavelength").textContent =
+        setText($("wavelength"),
             `One wavelength on this line: ${answer.wavelength} ${u} ` +
-            `(line constant ${answer.constant} ft × MHz).`;
+            `(line constant ${answer.constant} ft × MHz).`);
         // The result line in the unit of the table above it: in feet exactly as pelk-cli
         // prints it, in metres the same positions to a hundredth. The unit is beside it.
-        $("result-line").textContent = u === "m" ? answer.imax.join("  ") : answer.line;
-        $("result-unit").textContent = u;
-        $("result").hidden = false;
+        setText($("result-line"), u === "m" ? answer.imax.join("  ") : answer.line);
+        setText($("result-unit"), u);
+        reveal($("result"));
         announce(`Current maxima at ${answer.imax.join(", ")} ${u === "m" ? "metres" : "feet"}.`);
         return answer;
     }
@@ -372,6 +372,48 @@
         while (parent.children.length > count) parent.lastElementChild.remove();
         while (parent.children.length < count) parent.append(make());
         return [...parent.children];
+    }
+
+    // A layer's new markup, parsed aside and then written into the layer on the page node by
+    // node: an element like the one in its place keeps it and takes only the attributes and
+    // words that differ. The browser then lays out and paints again what moved, and does not
+    // throw away and build again every element of the layer.
+    const scratch = document.createElementNS("http://www.w3.org/2000/svg", "g");
+    function patchLayer(layer, markup) {
+        scratch.innerHTML = markup;
+        patchChildren(layer, scratch);
+        scratch.replaceChildren();
+    }
+
+    function patchChildren(el, next) {
+        const old = [...el.childNodes];
+        const fresh = [...next.childNodes];
+        fresh.forEach((node, i) => {
+            if (i >= old.length) el.append(node);
+            else if (!patchNode(old[i], node)) old[i].replaceWith(node);
+        });
+        for (const node of old.slice(fresh.length)) node.remove();
+    }
+
+    // Makes `el` like `next` where they are the same kind of node; false where they are not.
+    function patchNode(el, next) {
+        if (el.nodeType !== next.nodeType || el.nodeName !== next.nodeName) return false;
+        if (el.nodeType !== el.ELEMENT_NODE) {
+            if (el.nodeValue !== next.nodeValue) el.nodeValue = next.nodeValue;
+            return true;
+        }
+        for (const { name, value } of next.attributes) {
+            if (el.getAttribute(name) !== value) el.setAttribute(name, value);
+        }
+        for (const name of el.getAttributeNames()) {
+            if (!next.hasAttribute(name)) el.removeAttribute(name);
+        }
+        patchChildren(el, next);
+        return true;
+    }
+
+    function reveal(el) {
+        if (el.hidden) el.hidden = false;
     }
 
     const esc = (text) => text.replace(/[&<>"]/g,
@@ -522,7 +564,7 @@
         if (svg?.dataset.frame === frame) {
             for (const [name, markup] of Object.entries(layers)) {
                 if (drawn[name] === markup) continue;
-                svg.querySelector(`.layer-${name}`).innerHTML = markup;
+                patchLayer(svg.querySelector(`.layer-${name}`), markup);
                 drawn[name] = markup;
             }
             drawn.stripsKey = stripsKey;
@@ -615,8 +657,10 @@
             $("map-result").setAttribute("aria-hidden", "true");
             return answer;
         }
-        $("map-message").textContent = "";
-        $("map-result").classList.remove("stale");
+        setText($("map-message"), "");
+        // Written only when they change: even a class or attribute set to what it was has
+        // the browser look at the element's style again.
+        if ($("map-result").classList.contains("stale")) $("map-result").classList.remove("stale");
         $("map-result").removeAttribute("aria-hidden");
         // The report is pelk-cli --feedline --suggest --format json, word for word; what is
         // shown of it comes from its printed figures.
@@ -642,7 +686,8 @@
                 `${band[`margin_${u}`]}\u00a0${u}`, `${band.worst_mhz}\u00a0MHz`,
                 `${band.nearest_max} max at ${band[`max_${u}`]}\u00a0${u}`];
             cells.forEach((text, i) => setText(row.cells[i], text));
-            row.cells[1].className = band.verdict === "ok" ? "ok" : "near";
+            const look = band.verdict === "ok" ? "ok" : "near";
+            if (row.cells[1].className !== look) row.cells[1].className = look;
         });
         const notOk = report.bands.filter((b) => b.verdict !== "ok");
         const runText = `${report[`run_${u}`]} ${u}`;
@@ -678,7 +723,7 @@
         }
         const items = resize($("runs"), texts.length, () => document.createElement("li"));
         texts.forEach((text, i) => setText(items[i], text));
-        $("map-result").hidden = false;
+        reveal($("map-result"));
         if (speak === "now") announce($("map-caption").textContent);
         else if (speak === "later") announce($("map-caption").textContent, { later: true });
         return answer;
