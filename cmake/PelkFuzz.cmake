@@ -6,11 +6,15 @@
 # ROOMS: calc/, antenna/, bandmap/, report/ and cli/ (without its main) as plain C++, cli/ with CLI11.
 function(pelk_add_fuzz_target)
     cmake_parse_arguments(F "" "NAME" "SOURCES;ROOMS" ${ARGN})
-    # The band map's model works on the antenna room's physics.
+    # The band map's model works on the antenna room's physics, which writes its numbers
+    # with calc's decimal forms.
     if("bandmap" IN_LIST F_ROOMS)
         list(APPEND F_ROOMS antenna)
-        list(REMOVE_DUPLICATES F_ROOMS)
     endif()
+    if("antenna" IN_LIST F_ROOMS)
+        list(APPEND F_ROOMS calc)
+    endif()
+    list(REMOVE_DUPLICATES F_ROOMS)
     set(room_sources "")
     foreach(room IN LISTS F_ROOMS)
         file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${room}/*.cpp)
