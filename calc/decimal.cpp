@@ -232,16 +232,29 @@ DecimalDigits SixteenDigits(double magnitude) {
     return SignificantDigits(magnitude, 16);
 }
 
-void AppendShortest(std::string& out, double value) {
+namespace {
+
+// The sign of `value` ("-" also for -0 and -nan), and for a NaN or an infinity its word
+// after it; true when that was the whole text.
+bool AppendSignOrSpecial(std::string& out, double value) {
     if (std::signbit(value)) {
         out += '-';
     }
     if (std::isnan(value)) {
         out += "nan";
-        return;
+        return true;
     }
     if (std::isinf(value)) {
         out += "inf";
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void AppendShortest(std::string& out, double value) {
+    if (AppendSignOrSpecial(out, value)) {
         return;
     }
     const double magnitude = std::fabs(value);
@@ -319,15 +332,7 @@ void AppendFixed(std::string& out, double value, int decimals) {
     if (decimals < 0) {
         decimals = 6;
     }
-    if (std::signbit(value)) {
-        out += '-';
-    }
-    if (std::isnan(value)) {
-        out += "nan";
-        return;
-    }
-    if (std::isinf(value)) {
-        out += "inf";
+    if (AppendSignOrSpecial(out, value)) {
         return;
     }
     const Binary v = Decompose(std::fabs(value));

@@ -201,17 +201,26 @@ bool LineWordsPlain() {
     return plain;
 }
 
+// The texts of a usual record are at most this long.
+constexpr std::size_t kLongestUsualText = 40;
+
+// A usual batch record: a row read as a row, with a result in feet, its texts short.
+bool Usual(const Record& record) {
+    return record.rowError.empty() && !record.metres && record.lengthRead &&
+           record.result.scanned && record.result.accepted &&
+           record.result.verdict == Verdict::Ok &&
+           record.frequencyText.size() <= kLongestUsualText &&
+           record.lengthText.size() <= kLongestUsualText &&
+           LineWord(record.line).size() <= kLongestUsualText;
+}
+
 // The usual batch record (a row read as a row, with a result in feet, texts with nothing to
 // quote) in one block; false, with nothing written, for any other.
 bool AppendUsualCsvRecord(std::string& out, const Record& record) {
-    constexpr std::size_t kLongestText = 40;
     const std::string_view frequency = record.frequencyText;
     const std::string_view length = record.lengthText;
     const std::string_view line = LineWord(record.line);
-    if (!record.rowError.empty() || record.metres || !record.lengthRead || !record.result.scanned ||
-        !record.result.accepted || record.result.verdict != Verdict::Ok ||
-        frequency.size() > kLongestText || length.size() > kLongestText ||
-        line.size() > kLongestText) {
+    if (!Usual(record)) {
         return false;
     }
     // A typed number that begins with its shortest form is digits and a point, nothing to
@@ -223,7 +232,7 @@ bool AppendUsualCsvRecord(std::string& out, const Record& record) {
         return false;
     }
     // Two texts with their numbers, the line, the fields, the row number and the commas.
-    char block[4 * kLongestText + 2 * kShortestRoom + calc::kImaxFieldsRoom + 48];
+    char block[4 * kLongestUsualText + 2 * kShortestRoom + calc::kImaxFieldsRoom + 48];
     char* p = block + frequency.copy(block, frequency.size());
     *p++ = ',';
     p = PutShortest(p, record.result.frequency, frequency, frequencyShortest);
@@ -252,15 +261,11 @@ bool AppendUsualCsvRecord(std::string& out, const Record& record) {
 
 // The same for a JSON line: a row with a result in feet whose texts need no escaping.
 bool AppendUsualJsonRecord(std::string& out, const Record& record) {
-    constexpr std::size_t kLongestText = 40;
     const std::string_view frequency = record.frequencyText;
     const std::string_view length = record.lengthText;
     const std::string_view line = LineWord(record.line);
-    if (!record.rowError.empty() || record.metres || !record.lengthRead || !record.result.scanned ||
-        !record.result.accepted || record.result.verdict != Verdict::Ok ||
-        !std::isfinite(record.result.frequency) || !std::isfinite(record.result.typedLength) ||
-        frequency.size() > kLongestText || length.size() > kLongestText ||
-        line.size() > kLongestText || !LineWordsPlain()) {
+    if (!Usual(record) || !std::isfinite(record.result.frequency) ||
+        !std::isfinite(record.result.typedLength) || !LineWordsPlain()) {
         return false;
     }
     const std::size_t frequencyShortest = ScannedShortestSize(record.result.frequency, frequency);
@@ -270,7 +275,7 @@ bool AppendUsualJsonRecord(std::string& out, const Record& record) {
         return false;
     }
     const auto put = [](char* p, std::string_view text) { return p + text.copy(p, text.size()); };
-    char block[4 * kLongestText + 2 * kShortestRoom + calc::kImaxFieldsRoom + 160];
+    char block[4 * kLongestUsualText + 2 * kShortestRoom + calc::kImaxFieldsRoom + 160];
     char* p = block;
     if (record.row != 0) {
         char digits[24];
