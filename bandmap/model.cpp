@@ -340,6 +340,21 @@ TunerEnd TunerEndOf(const ModelSweep& sweep, double run) {
     return end;
 }
 
+bool TunerEndWithin(const ModelSweep& sweep, double run, double low, double high) {
+    const LineRange& range = sweep.Line();
+    antenna::FeedLine line = sweep.FeedLine();
+    for (const ModelSweep::Point& p : sweep.Grid()) {
+        for (double k : {range.Low(), range.nominal, range.High()}) {
+            line.constant = k;
+            const double magnitude = std::abs(antenna::ImpedanceAt(line, p.feedOhms, p.mhz, run));
+            if (magnitude < low || magnitude > high) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool TunerWithin(const ModelSweep& sweep, double run, double low, double high) {
     const LineRange& range = sweep.Line();
     antenna::FeedLine line = sweep.FeedLine();

@@ -91,6 +91,8 @@ struct TunerEnd {
     }
 };
 TunerEnd TunerEndOf(const ModelSweep& sweep, double run);
+// TunerEndOf(sweep, run).Within(low, high), stopping at the first impedance outside.
+bool TunerEndWithin(const ModelSweep& sweep, double run, double low, double high);
 
 // Where along the runs the tuner end stays within [low, high] ohm on the band: a profile
 // that is 1 there and 0 elsewhere (each change placed within 0.025 ft, half the step it is

@@ -236,7 +236,27 @@ void RowBackground(Svg& body, double y) {
 
 // One row a band: its name and range, its strip and RUN's verdict. True when a strip went
 // per pixel.
-bool BandRows(Svg& body, const Survey& survey, const View& view, const Rows& rows) {
+// Whether the model's profiles are sampled along the runs (by the tuner's range) rather than
+// exact but for rounding.
+bool SampledProfiles(const Survey& survey) {
+    return kModelBuilt && UsesModel(survey.input) && survey.input.antenna.tunerRange;
+}
+
+// How a band's strip is classed: by the band's clearance as its table row has it.
+StripLookup BandLookup(const Survey& survey, std::size_t band) {
+    return {[&survey, band](double run) { return BandClearanceAt(survey, band, run); },
+            !SampledProfiles(survey), 1};
+}
+
+// The look-ups of the exact clearance one picture may make, in walks over one band's figures:
+// a hundredth of the survey's work budget, which counts the profiles but not the drawing.
+// Past it the strips still to draw go per pixel.
+std::uint64_t MostLookups(const SurveyInput& input) {
+    return input.workBudget / 100;
+}
+
+bool BandRows(Svg& body, const Survey& survey, const View& view, const Rows& rows,
+              std::uint64_t& lookupsLeft) {
     const SurveyInput& input = survey.input;
     bool coarse = false;
     for (std::size_t i = 0; i < survey.bands.size(); ++i) {
@@ -251,22 +271,23 @@ bool BandRows(Svg& body, const Survey& survey, const View& view, const Rows& row
                    {"class", "band-range", "text-anchor", "end", "font-size", "10"});
         RowBackground(body, y);
         const BandSweep& sweep = band.sweep;
-        const auto rule = [&sweep](double run) { return LeastDistance(sweep, run); };
+        const StripLookup rule{[&sweep](double run) { return LeastDistance(sweep, run); }};
         if (input.suggest || input.draw) {
             // Each band's profile is made again here, one at a time: the survey keeps only
             // the least of them.
-            const auto exact = [&survey, i](double run) { return BandClearanceAt(survey, i, run); };
-            coarse =
-                ProfileStrip(body, BandProfile(survey, i), input.margin, exact, view, y) || coarse;
+            coarse = ProfileStrip(body, BandProfile(survey, i), input.margin, BandLookup(survey, i),
+                                  lookupsLeft, view, y) ||
+                     coarse;
         }
         if (kModelBuilt && band.model) {
             TunerStrip(body, band.model->sweep, input.antenna, view, y + kRowHeight + 2, 6);
             if (band.Disagree()) {
                 body.Label(kLeft - 10, y + kRowHeight + 15, "rule",
                            {"class", "rule-label", "text-anchor", "end", "font-size", "9"});
-                coarse = ProfileStrip(body, ProfileOf(sweep, input.rangeFrom, input.rangeTo),
-                                      input.margin, rule, view, y + kRowHeight + 9, 6) ||
-                         coarse;
+                coarse =
+                    ProfileStrip(body, ProfileOf(sweep, input.rangeFrom, input.rangeTo),
+                                 input.margin, rule, lookupsLeft, view, y + kRowHeight + 9, 6) ||
+                    coarse;
             }
         }
         body.Label(kVerdictX, y + 15, VerdictLabel(band),
@@ -288,26 +309,28 @@ std::string EveryBandVerdict(const Survey& survey) {
 }
 
 // The least clearance of all bands at a run.
-ClearanceAt EveryBandAt(const Survey& survey) {
-    return [&survey](double run) {
-        double least = std::numeric_limits<double>::infinity();
-        for (std::size_t b = 0; b < survey.bands.size(); ++b) {
-            least = std::min(least, BandClearanceAt(survey, b, run));
+StripLookup EveryBandLookup(const Survey& survey) {
+    const auto least = [&survey](double run) {
+        double wavelengths = std::numeric_limits<double>::infinity();
+        for (std::size_t b = 0; b < survey.bands.size() && wavelengths > 0.0; ++b) {
+            wavelengths = std::min(wavelengths, BandClearanceAt(survey, b, run));
         }
-        return least;
+        return wavelengths;
     };
+    return {least, !SampledProfiles(survey), std::max<std::uint64_t>(1, survey.bands.size())};
 }
 
 // The row of every band together, and RUN's verdict on all of them. True when it went per
 // pixel.
-bool CombinedRow(Svg& body, const Survey& survey, const View& view, double y) {
+bool CombinedRow(Svg& body, const Survey& survey, const View& view, double y,
+                 std::uint64_t& lookupsLeft) {
     body.Open("g", {"class", "every-band"});
     body.Label(
         kLeft - 10, y + 15, "every band",
         {"class", "band-label", "text-anchor", "end", "font-size", "13", "font-weight", "bold"});
     RowBackground(body, y);
     const bool coarse = ProfileStrip(body, survey.suggestions.combined, survey.input.margin,
-                                     EveryBandAt(survey), view, y);
+                                     EveryBandLookup(survey), lookupsLeft, view, y);
     body.Label(kVerdictX, y + 15, EveryBandVerdict(survey),
                {"class", "run-verdict", "font-size", "12", "font-weight", "bold"});
     body.Close("g");
@@ -427,8 +450,9 @@ std::string SurveySvg(const Survey& survey, const Units& units) {
     std::vector<std::string> notes = Notes(survey, view, labels.size());
 
     Svg body;
-    bool coarse = BandRows(body, survey, view, rows);
-    coarse = CombinedRow(body, survey, view, rows.combinedY) || coarse;
+    std::uint64_t lookupsLeft = MostLookups(input);
+    bool coarse = BandRows(body, survey, view, rows, lookupsLeft);
+    coarse = CombinedRow(body, survey, view, rows.combinedY, lookupsLeft) || coarse;
     SuggestedRow(body, survey, view, rows, labels, notes);
     if (coarse) {
         notes.push_back(CoarseNote(view));
@@ -472,8 +496,10 @@ Picture SurveyPicture(const Survey& survey, const Units& units) {
     picture.title = Title(input, view);
     picture.notes = Notes(survey, view, labels.size());
     bool coarse = false;
-    const auto strip = [&](PictureRow& row, const Profile& profile, const ClearanceAt& exact) {
-        for (const Stretch& st : DrawnStretches(profile, input.margin, exact, view, coarse)) {
+    std::uint64_t lookupsLeft = MostLookups(input);
+    const auto strip = [&](PictureRow& row, const Profile& profile, const StripLookup& lookup) {
+        for (const Stretch& st :
+             DrawnStretches(profile, input.margin, lookup, view, coarse, lookupsLeft)) {
             // As SurveySvg draws them: a maximum met at a single run still shows; nothing
             // else that is empty.
             if (st.to > st.from || st.kind == StripClass::AtMaximum) {
@@ -493,13 +519,12 @@ Picture SurveyPicture(const Survey& survey, const Units& units) {
         if (input.suggest || input.draw) {
             // As SurveySvg draws a band's strip: its profile and clearance from the survey's
             // model.
-            strip(row, BandProfile(survey, i),
-                  [&survey, i](double run) { return BandClearanceAt(survey, i, run); });
+            strip(row, BandProfile(survey, i), BandLookup(survey, i));
         }
         picture.rows.push_back(std::move(row));
     }
     PictureRow every{"every-band", "every band", "", EveryBandVerdict(survey), "", {}, {}};
-    strip(every, s.combined, EveryBandAt(survey));
+    strip(every, s.combined, EveryBandLookup(survey));
     picture.rows.push_back(std::move(every));
 
     PictureRow suggested{"suggested", "suggested", "", "", "", {}, {}};

@@ -67,20 +67,22 @@ StripStyle StyleOf(StripClass kind) {
     return {"clear", kClearFill, "0.22"};
 }
 
-std::vector<Stretch> DrawnStretches(const Profile& profile, double margin, const ClearanceAt& exact,
-                                    const View& view, bool& coarse) {
-    std::vector<Stretch> stretches = Stretches(profile, margin, exact);
-    if (stretches.size() > kMostStretches) {
+std::vector<Stretch> DrawnStretches(const Profile& profile, double margin,
+                                    const StripLookup& lookup, const View& view, bool& coarse,
+                                    std::uint64_t& lookupsLeft) {
+    std::optional<std::vector<Stretch>> stretches =
+        Stretches(profile, margin, lookup, kMostStretches, lookupsLeft);
+    if (!stretches) {
         coarse = true;
         return PerPixel(profile, margin, view.from, view.to, static_cast<int>(kRight - kLeft));
     }
-    return stretches;
+    return std::move(*stretches);
 }
 
-bool ProfileStrip(Svg& svg, const Profile& profile, double margin, const ClearanceAt& exact,
-                  const View& view, double y, double height) {
+bool ProfileStrip(Svg& svg, const Profile& profile, double margin, const StripLookup& lookup,
+                  std::uint64_t& lookupsLeft, const View& view, double y, double height) {
     bool coarse = false;
-    Strip(svg, DrawnStretches(profile, margin, exact, view, coarse), view, y, height);
+    Strip(svg, DrawnStretches(profile, margin, lookup, view, coarse, lookupsLeft), view, y, height);
     return coarse;
 }
 

@@ -53,10 +53,11 @@ struct View {
     std::string Length(double feet) const;
 };
 
-// A profile's stretches as drawn, classed by `exact`: per pixel, with `coarse` set, when
-// finer than the drawing.
-std::vector<Stretch> DrawnStretches(const Profile& profile, double margin, const ClearanceAt& exact,
-                                    const View& view, bool& coarse);
+// A profile's stretches as drawn, classed by `lookup`: per pixel, with `coarse` set, when
+// finer than the drawing or when its look-ups would pass `lookupsLeft`.
+std::vector<Stretch> DrawnStretches(const Profile& profile, double margin,
+                                    const StripLookup& lookup, const View& view, bool& coarse,
+                                    std::uint64_t& lookupsLeft);
 // How a stretch of each class is drawn.
 struct StripStyle {
     const char* name; // "clear", "near", "at-max"
@@ -65,10 +66,11 @@ struct StripStyle {
 };
 StripStyle StyleOf(StripClass kind);
 
-// One profile's strip at `y`, `height` high, its stretches classed by `exact`; true when it
+// One profile's strip at `y`, `height` high, its stretches classed by `lookup`; true when it
 // had to go per pixel.
-bool ProfileStrip(Svg& svg, const Profile& profile, double margin, const ClearanceAt& exact,
-                  const View& view, double y, double height = kRowHeight);
+bool ProfileStrip(Svg& svg, const Profile& profile, double margin, const StripLookup& lookup,
+                  std::uint64_t& lookupsLeft, const View& view, double y,
+                  double height = kRowHeight);
 // The length axis's ticks at round steps, in the units shown, `at` along the strip from 0
 // to 1; and the axis's title.
 struct Tick {

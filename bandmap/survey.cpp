@@ -236,11 +236,12 @@ double BandClearanceAt(const Survey& survey, std::size_t band, double run) {
         return LeastDistance(finding.sweep, run);
     }
     const ModelInput& antenna = survey.input.antenna;
-    if (antenna.tunerRange &&
-        !TunerEndOf(finding.model->sweep, run).Within(antenna.tunerLow, antenna.tunerHigh)) {
+    const double wavelengths = ClearanceOf(finding.model->sweep, run).wavelengths;
+    if (wavelengths > 0.0 && antenna.tunerRange &&
+        !TunerEndWithin(finding.model->sweep, run, antenna.tunerLow, antenna.tunerHigh)) {
         return 0.0;
     }
-    return ClearanceOf(finding.model->sweep, run).wavelengths;
+    return wavelengths;
 }
 
 std::vector<std::string> LimitingBands(const Survey& survey, const BestRun& best) {

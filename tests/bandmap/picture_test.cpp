@@ -56,24 +56,75 @@ bool AnyNoteHas(const XmlNode& svg, std::string_view words) {
                        [&](const std::string& n) { return n.find(words) != std::string::npos; });
 }
 
+void ExpectStretches(const std::vector<Stretch>& got, const std::vector<Stretch>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(got[i].from, want[i].from, 1e-9);
+        EXPECT_NEAR(got[i].to, want[i].to, 1e-9);
+        EXPECT_EQ(got[i].kind, want[i].kind);
+    }
+}
+
 TEST(Picture, StretchesFollowTheProfile) {
     // A made-up profile: 0 for a while, a tent above the margin, a touch of 0, a low tent.
     const Profile profile{{{0, 0}, {10, 0}, {20, 0.1}, {30, 0}, {40, 0.02}, {50, 0}}};
-    const std::vector<Stretch> got =
-        Stretches(profile, 0.05, [&](double run) { return profile.At(run); });
+    const auto exact = [&](double run) { return profile.At(run); };
     const std::vector<Stretch> want = {
         {0, 10, StripClass::AtMaximum},  {10, 15, StripClass::Near},
         {15, 25, StripClass::Clear},     {25, 30, StripClass::Near},
         {30, 30, StripClass::AtMaximum}, {30, 50, StripClass::Near},
         {50, 50, StripClass::AtMaximum},
     };
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_NEAR(got[i].from, want[i].from, 1e-12);
-        EXPECT_NEAR(got[i].to, want[i].to, 1e-12);
-        EXPECT_EQ(got[i].kind, want[i].kind);
+    // The same whether the profile's figures are trusted or each stretch is looked up.
+    for (const bool profileExact : {true, false}) {
+        SCOPED_TRACE(profileExact);
+        std::uint64_t left = 100;
+        ExpectStretches(Stretches(profile, 0.05, {exact, profileExact, 1}, 100, left).value(),
+                        want);
     }
+}
+
+TEST(Picture, StretchesLookUpTheExactClearanceOnlyWhereTheProfileCannotTell) {
+    // The profile's figures carry a residue where the exact clearance is 0 (at 10) or the
+    // margin (at 30): those stretches take the exact class. Everywhere else an exact profile's
+    // own figures are trusted: a long row of tents clear of the edges asks for no look-up.
+    constexpr double kMargin = 0.05;
+    Profile profile{{{0, 0.02}, {10, 3e-17}, {20, 0.02}, {30, kMargin - 1e-17}, {40, 0.1}}};
+    for (int i = 1; i <= 100000; ++i) {
+        profile.points.push_back({40.0 + i, i % 2 == 0 ? 0.1 : 0.08});
+    }
+    const auto exact = [&](double run) {
+        if (run == 10) {
+            return 0.0;
+        }
+        return run >= 25 && run <= 35 ? kMargin : profile.At(run);
+    };
+    std::uint64_t left = 1000;
+    ExpectStretches(Stretches(profile, kMargin, {exact, true, 7}, 100, left).value(),
+                    {{0, 10, StripClass::Near},
+                     {10, 10, StripClass::AtMaximum},
+                     {10, 30, StripClass::Near},
+                     {30, 100040, StripClass::Clear}});
+    EXPECT_GE(left, 1000U - 4 * 7); // each look-up counted at its cost, and only a few made
+
+    // A sampled profile (the tuner's range) is looked up at every stretch: where it says
+    // clear but the exact clearance is 0, the strip is at a maximum.
+    const Profile sampled{{{0, 0.1}, {10, 0.1}, {20, 0.1}}};
+    const auto beyond = [](double run) { return run > 10 ? 0.0 : 0.1; };
+    left = 1000;
+    ExpectStretches(Stretches(sampled, kMargin, {beyond, false, 1}, 100, left).value(),
+                    {{0, 10, StripClass::Clear}, {10, 20, StripClass::AtMaximum}});
+
+    // Past either limit there are no stretches: the strip goes per pixel.
+    left = 1000;
+    EXPECT_FALSE(Stretches(profile, 0.09, {exact, true, 1}, 100, left).has_value());
+    const Profile residues{{{0, 1e-17}, {1, 2e-17}, {2, 1e-17}, {3, 2e-17}, {4, 1e-17}}};
+    const StripLookup positive{[](double) { return 1e-17; }, true, 1};
+    left = 100;
+    EXPECT_TRUE(Stretches(residues, kMargin, positive, 100, left).has_value());
+    left = 3;
+    EXPECT_FALSE(Stretches(residues, kMargin, positive, 100, left).has_value());
 }
 
 // The class a strip shows for a verdict of the band table.
