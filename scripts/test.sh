@@ -33,7 +33,7 @@ bash tests/web/run.sh || status=1
 echo "== address and undefined-behaviour sanitizers"
 cmake --preset asan -DPELK_BUILD_TESTS=ON -DPELK_BUILD_BENCH=OFF >/dev/null
 cmake --build --preset asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --preset asan -j "$jobs" --no-tests=error -LE 'e2e|bench' || status=1
 
 echo "== fuzzing (bounded)"

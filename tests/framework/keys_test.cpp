@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QInputDevice>
 #include <QKeyEvent>
 
 #include <array>
@@ -14,6 +15,18 @@
 using namespace afx;
 
 namespace {
+
+// The keyboard the test's key events come from. Without one Qt makes its primary keyboard,
+// which only an application would own and free: the sanitizer's leak check would see it.
+const QInputDevice* Keyboard() {
+    static const QInputDevice keyboard(QStringLiteral("test keyboard"), 1,
+                                       QInputDevice::DeviceType::Keyboard);
+    return &keyboard;
+}
+
+QKeyEvent Key(QEvent::Type type, int key, Qt::KeyboardModifiers mods, bool repeat = false) {
+    return QKeyEvent(type, key, mods, 0, 0, 0, QString(), repeat, 1, Keyboard());
+}
 
 struct KeyRow {
     const char* name;
@@ -48,7 +61,7 @@ constexpr std::array kKeyRows = {
 TEST(Keys, QtKeyPressBecomesVirtualKeyWithExactModifiers) {
     for (const KeyRow& row : kKeyRows) {
         SCOPED_TRACE(row.name);
-        QKeyEvent event(QEvent::KeyPress, row.qtKey, row.qtMods);
+        const QKeyEvent event = Key(QEvent::KeyPress, row.qtKey, row.qtMods);
         AfxKeyMsg msg;
         ASSERT_TRUE(AfxKeyMessageFromEvent(event, msg));
         EXPECT_EQ(msg.kind, AfxKeyMsg::Kind::KeyDown);
@@ -59,18 +72,18 @@ TEST(Keys, QtKeyPressBecomesVirtualKeyWithExactModifiers) {
 }
 
 TEST(Keys, ReleaseRepeatAndKeysWithoutCode) {
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+    const QKeyEvent release = Key(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
     AfxKeyMsg msg;
     ASSERT_TRUE(AfxKeyMessageFromEvent(release, msg));
     EXPECT_EQ(msg.kind, AfxKeyMsg::Kind::KeyUp);
 
-    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier, QString(), true);
+    const QKeyEvent repeat = Key(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier, true);
     ASSERT_TRUE(AfxKeyMessageFromEvent(repeat, msg));
     EXPECT_TRUE(msg.bRepeat);
 
-    QKeyEvent unknown(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
+    const QKeyEvent unknown = Key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
     EXPECT_FALSE(AfxKeyMessageFromEvent(unknown, msg));
-    QKeyEvent media(QEvent::KeyPress, Qt::Key_VolumeUp, Qt::NoModifier);
+    const QKeyEvent media = Key(QEvent::KeyPress, Qt::Key_VolumeUp, Qt::NoModifier);
     EXPECT_FALSE(AfxKeyMessageFromEvent(media, msg));
 }
 
