@@ -582,10 +582,16 @@
             ["g", { class: "layer-over" }]]);
             $("map-picture").replaceChildren(svg);
         }
+        // A layer that shows what it showed is left as it is (the strips' data is then the
+        // very same), one that changed is drawn again.
+        const texts = { words: JSON.stringify(words), over: JSON.stringify(over) };
         const groups = svg.children;
-        ["strips", "words", "over"].forEach((name, i) =>
-            patch(groups[i + 1], layers[name], drawn[name]));
-        drawn = { ...layers, stripsKey };
+        ["strips", "words", "over"].forEach((name, i) => {
+            const same = name !== "strips" && texts[name] === drawn.texts?.[name];
+            if (same) layers[name] = drawn[name];
+            patch(groups[i + 1], layers[name], drawn[name]);
+        });
+        drawn = { ...layers, stripsKey, texts };
     }
 
     function showPicture(data) {
