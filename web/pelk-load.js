@@ -6,11 +6,6 @@
 // to anywhere.
 "use strict";
 
-// Until pelk.js has put the first result in, the page's main part is not drawn (pelk.css):
-// the browser then lays it out and paints it once, with the result, not once without and
-// once again. Without scripts the class is never set and nothing is held back.
-document.documentElement.classList.add("starting");
-
 window.PELK_WASM_MODULE = (async () => {
     let packed;
     if (Uint8Array.fromBase64) {

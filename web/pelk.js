@@ -831,7 +831,6 @@
         // The calculator's answer is painted first, the band map in the frame after: the
         // first result is on the screen without waiting for the map.
         compute();
-        document.documentElement.classList.remove("starting");
         performance.mark("pelk-first-result");
         window.pelkPage = { compute, updateMap, ask };
         // (A tab in the background paints no frames: there the map follows a moment later.)
@@ -851,7 +850,6 @@
     }
 
     start().catch((error) => {
-        document.documentElement.classList.remove("starting");
         $("message").textContent = `The calculation could not start: ${error.message}`;
         document.documentElement.dataset.ready = "failed";
     });
