@@ -65,13 +65,25 @@ wasm_script=$(mktemp)
 # the end of the body, each let in by its hash in the page's security policy. A page read
 # from the disk or a server has nothing more to ask for before its first result.
 python3 - web/index.html web/pelk.css "$wasm_script" web/pelk.js "$out/index.html" <<'PY'
-import base64, hashlib, sys
+import base64, hashlib, re, sys
 
 names = sys.argv[1:6]
 page, css, module, script = (open(p, encoding="utf-8").read() for p in names[:4])
 
 def digest(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode() + "'"
+
+# What the browser needs of the style and the scripts, without the notes for the reader: the
+# lines that are only a comment and the empty ones (no script here has a text over several
+# lines, so a line that starts with // is a comment). Fewer bytes to send and to parse.
+def bare(text, comment):
+    text = re.sub(r"/\*.*?\*/", "", text, flags=re.S) if comment == "/*" else text
+    lines = (line for line in text.split("\n") if line.strip() and not line.lstrip().startswith(comment))
+    return "\n".join(lines) + "\n"
+
+css = bare(css, "/*")
+module = bare(module, "//")
+script = bare(script, "//")
 
 for name, text in zip(names[1:4], (css, module, script)):
     if "</style" in text or "</script" in text or "<!--" in text:

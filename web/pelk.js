@@ -304,7 +304,7 @@
     // words): nothing is scaled below a readable size and every band's verdict is in view.
     let picture = null; // the last picture read, drawn again when the width changes
     let pictureWidth = 0; // the width the observer last saw
-    let drawn = {}; // the markup of the picture's layers on the page
+    let drawn = {}; // the picture's layers on the page, as the data they were drawn from
 
     // The module's picture data as the drawing takes it: each part with its fill.
     function readPicture(data) {
@@ -374,55 +374,70 @@
         return [...parent.children];
     }
 
-    // A layer's new markup, parsed aside and then written into the layer on the page node by
-    // node: an element like the one in its place keeps it and takes only the attributes and
-    // words that differ. The browser then lays out and paints again what moved, and does not
-    // throw away and build again every element of the layer.
-    const scratch = document.createElementNS("http://www.w3.org/2000/svg", "g");
-    function patchLayer(layer, markup) {
-        scratch.innerHTML = markup;
-        patchChildren(layer, scratch);
-        scratch.replaceChildren();
+    // The picture's elements as data, [name, attributes, ...children] with a child an element
+    // or a text, written into a layer on the page against what was written there before: an
+    // element like the one in its place keeps it and takes only the attributes and words that
+    // differ, compared here and not read back from the page, and nothing is parsed. The
+    // browser then lays out and paints again what moved, and does not throw away and build
+    // again every element of the layer.
+    const svgSpace = "http://www.w3.org/2000/svg";
+    function build(item) {
+        if (typeof item === "string") return document.createTextNode(item);
+        const [name, attributes, ...children] = item;
+        const el = document.createElementNS(svgSpace, name);
+        for (const key in attributes) el.setAttribute(key, attributes[key]);
+        for (const child of children) el.append(build(child));
+        return el;
     }
 
-    function patchChildren(el, next) {
-        const old = [...el.childNodes];
-        const fresh = [...next.childNodes];
-        fresh.forEach((node, i) => {
-            if (i >= old.length) el.append(node);
-            else if (!patchNode(old[i], node)) old[i].replaceWith(node);
+    function patch(parent, items, before) {
+        if (items === before) return;
+        const nodes = parent.childNodes;
+        items.forEach((item, i) => {
+            const old = before[i];
+            if (old === undefined) {
+                parent.append(build(item));
+            } else if (typeof item === "string" || typeof old === "string" || item[0] !== old[0]) {
+                if (typeof item === "string" && typeof old === "string") {
+                    if (item !== old) nodes[i].data = item;
+                } else {
+                    nodes[i].replaceWith(build(item));
+                }
+            } else {
+                const el = nodes[i];
+                const [, attributes, ...children] = item;
+                const was = old[1];
+                let count = 0;
+                for (const key in attributes) {
+                    ++count;
+                    if (attributes[key] !== was[key]) el.setAttribute(key, attributes[key]);
+                }
+                // An element drawn again carries its own attributes and no others.
+                if (el.attributes.length !== count) {
+                    for (const key of el.getAttributeNames()) {
+                        if (!(key in attributes)) el.removeAttribute(key);
+                    }
+                }
+                patch(el, children, old.slice(2));
+            }
         });
-        for (const node of old.slice(fresh.length)) node.remove();
-    }
-
-    // Makes `el` like `next` where they are the same kind of node; false where they are not.
-    function patchNode(el, next) {
-        if (el.nodeType !== next.nodeType || el.nodeName !== next.nodeName) return false;
-        if (el.nodeType !== el.ELEMENT_NODE) {
-            if (el.nodeValue !== next.nodeValue) el.nodeValue = next.nodeValue;
-            return true;
-        }
-        for (const { name, value } of next.attributes) {
-            if (el.getAttribute(name) !== value) el.setAttribute(name, value);
-        }
-        for (const name of el.getAttributeNames()) {
-            if (!next.hasAttribute(name)) el.removeAttribute(name);
-        }
-        patchChildren(el, next);
-        return true;
+        while (nodes.length > items.length) parent.lastChild.remove();
     }
 
     function reveal(el) {
         if (el.hidden) el.hidden = false;
     }
 
-    const esc = (text) => text.replace(/[&<>"]/g,
-        (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
-
-    const boldText = ' font-weight="bold"';
     // A verdict's colour, and bold on the row of every band.
-    const verdictLook = (row) =>
-        ` fill="${esc(row.verdictFill)}"${row.kind === "every-band" ? boldText : ""}`;
+    const verdictLook = (row, attributes) => {
+        attributes.fill = row.verdictFill;
+        if (row.kind === "every-band") attributes["font-weight"] = "bold";
+        return attributes;
+    };
+    const bold = (on, attributes) => {
+        if (on) attributes["font-weight"] = "bold";
+        return attributes;
+    };
 
     // The picture in three layers, each drawn again only when what it shows has changed: the
     // strips, the words and the axis, and RUN with its verdicts. A new run moves RUN alone,
@@ -457,40 +472,39 @@
         const top = y;
         const strips = []; // where the strips lie, top to bottom: the run is drawn across them
         for (const row of picture.rows) {
-            const bold = row.kind !== "suggested";
+            const heavy = row.kind !== "suggested";
             let stripY;
             if (narrow) {
                 const base = y + font;
-                words.push(`<text x="${left}" y="${base}" font-size="13"${bold ? boldText : ""}>` +
-                    `${esc(row.label)}<tspan font-size="${font}" font-weight="normal" ` +
-                    `fill="#444444">${row.range ? ` ${esc(row.range)}` : ""}</tspan></text>`);
+                words.push(["text", bold(heavy, { x: left, y: base, "font-size": 13 }), row.label,
+                    ["tspan", { "font-size": font, "font-weight": "normal", fill: "#444444" },
+                        ...(row.range ? [` ${row.range}`] : [])]]);
                 if (row.verdict) {
-                    over.push(`<text x="${right}" y="${base}" class="run-verdict" ` +
-                        `text-anchor="end" font-size="${font}"${verdictLook(row)}>` +
-                        `${esc(row.verdict)}</text>`);
+                    over.push(["text", verdictLook(row, { x: right, y: base, class: "run-verdict",
+                        "text-anchor": "end", "font-size": font }), row.verdict]);
                 }
                 stripY = y + font + 4;
                 y = stripY + rowHeight + 8;
             } else {
                 stripY = y;
                 const mid = row.range ? stripY + 10 : stripY + 16;
-                words.push(`<text x="${left - 8}" y="${mid}" text-anchor="end" font-size="13"` +
-                    `${bold ? boldText : ""}>${esc(row.label)}</text>`);
+                words.push(["text", bold(heavy, { x: left - 8, y: mid, "text-anchor": "end",
+                    "font-size": 13 }), row.label]);
                 if (row.range) {
-                    words.push(`<text x="${left - 8}" y="${stripY + 23}" text-anchor="end" ` +
-                        `font-size="${font}" fill="#444444">${esc(row.range)}</text>`);
+                    words.push(["text", { x: left - 8, y: stripY + 23, "text-anchor": "end",
+                        "font-size": font, fill: "#444444" }, row.range]);
                 }
                 if (row.verdict) {
-                    over.push(`<text x="${right + 10}" y="${stripY + 16}" class="run-verdict" ` +
-                        `font-size="${font}"${verdictLook(row)}>${esc(row.verdict)}</text>`);
+                    over.push(["text", verdictLook(row, { x: right + 10, y: stripY + 16,
+                        class: "run-verdict", "font-size": font }), row.verdict]);
                 }
                 y = stripY + rowHeight + 8;
             }
             strips.push(stripY);
             if (row.notes.length) y += font + 4;
             if (sameStrips) continue;
-            out.push(`<rect x="${left}" y="${stripY}" width="${span}" height="${rowHeight}" ` +
-                `fill="#f4f4f4"/>`);
+            out.push(["rect", { x: left, y: stripY, width: span, height: rowHeight,
+                fill: "#f4f4f4" }]);
             // One path for each kind of part of the strip, not an element for each run: the
             // browser draws thousands of runs faster as a few paths.
             const paths = new Map();
@@ -501,8 +515,8 @@
                     `M${left + p.x} ${stripY}h${p.width}v${rowHeight}h${-p.width}z`);
             }
             for (const { p, d } of paths.values()) {
-                out.push(`<path class="${esc(p.kind)}" d="${d.join("")}" ` +
-                    `fill="${esc(p.fill)}" fill-opacity="${esc(p.opacity)}"/>`);
+                out.push(["path", { class: p.kind, d: d.join(""), fill: p.fill,
+                    "fill-opacity": p.opacity }]);
             }
             // A suggestion's ends, where there is room for them.
             let free = -Infinity;
@@ -510,8 +524,8 @@
                 const x = Math.max(left, xOf(note.at));
                 const w = note.text.length * font * 0.6;
                 if (x < free || x + w > width) continue;
-                out.push(`<text x="${x.toFixed(2)}" y="${stripY + rowHeight + font + 2}" ` +
-                    `font-size="${font}">${esc(note.text)}</text>`);
+                out.push(["text", { x: x.toFixed(2), y: stripY + rowHeight + font + 2,
+                    "font-size": font }, note.text]);
                 free = x + w + 6;
             }
         }
@@ -523,63 +537,61 @@
             const runs =
                 narrow ? strips.map((s) => [s - 2, s + rowHeight + 2]) : [[top - 4, bottom]];
             for (const [y1, y2] of runs) {
-                over.push(`<line class="run" x1="${x}" y1="${y1}" x2="${x}" y2="${y2}" ` +
-                    `stroke="black" stroke-width="1.5" stroke-dasharray="6 3"/>`);
+                over.push(["line", { class: "run", x1: x, y1, x2: x, y2, stroke: "black",
+                    "stroke-width": "1.5", "stroke-dasharray": "6 3" }]);
             }
             const anchor = picture.run.at < 0.2 ? "start" : picture.run.at > 0.8 ? "end" : "middle";
-            over.push(`<text x="${x}" y="${top - 8}" text-anchor="${anchor}" ` +
-                `font-size="${font}">${esc(picture.run.label)}</text>`);
+            over.push(["text", { x, y: top - 8, "text-anchor": anchor, "font-size": font },
+                picture.run.label]);
         }
         if (!narrow) {
-            words.push(`<text x="${right + 10}" y="${top - 8}" font-size="${font}"${boldText}>` +
-                "RUN on each band</text>");
+            words.push(["text", bold(true, { x: right + 10, y: top - 8, "font-size": font }),
+                "RUN on each band"]);
         }
         const axisY = bottom + 14;
-        words.push(`<line x1="${left}" y1="${axisY}" x2="${right}" y2="${axisY}" stroke="black"/>`);
+        words.push(["line", { x1: left, y1: axisY, x2: right, y2: axisY, stroke: "black" }]);
         // Every tick, but only the labels that have room.
         const room = 40;
         const step = Math.max(1, Math.ceil(room / (span / Math.max(1, picture.ticks.length - 1))));
         picture.ticks.forEach((tick, i) => {
             const x = xOf(tick.at).toFixed(2);
-            words.push(
-                `<line x1="${x}" y1="${axisY}" x2="${x}" y2="${axisY + 5}" stroke="black"/>`);
+            words.push(["line", { x1: x, y1: axisY, x2: x, y2: axisY + 5, stroke: "black" }]);
             if (i % step === 0 || i === picture.ticks.length - 1 && step === 1) {
                 const last = i === picture.ticks.length - 1;
                 const anchor = i === 0 && narrow ? "start" : last && narrow ? "end" : "middle";
-                words.push(`<text x="${x}" y="${axisY + 19}" text-anchor="${anchor}" ` +
-                    `font-size="${font}">${esc(tick.text)}</text>`);
+                words.push(["text", { x, y: axisY + 19, "text-anchor": anchor, "font-size": font },
+                    tick.text]);
             }
         });
         const axis = narrow ? picture.axis.replace(/,.*$/, "") : picture.axis;
-        words.push(`<text x="${((left + right) / 2).toFixed(2)}" y="${axisY + 38}" ` +
-            `text-anchor="middle" font-size="13">${esc(axis)}</text>`);
+        words.push(["text", { x: ((left + right) / 2).toFixed(2), y: axisY + 38,
+            "text-anchor": "middle", "font-size": 13 }, axis]);
         const height = axisY + 46;
-        const layers = {
-            strips: sameStrips ? drawn.strips : out.join(""),
-            words: words.join(""),
-            over: over.join(""),
-        };
+        const layers = { strips: sameStrips ? drawn.strips : out, words, over };
         const frame = `${width} ${height}`;
-        const svg = $("map-picture").querySelector("svg");
-        if (svg?.dataset.frame === frame) {
-            for (const [name, markup] of Object.entries(layers)) {
-                if (drawn[name] === markup) continue;
-                patchLayer(svg.querySelector(`.layer-${name}`), markup);
-                drawn[name] = markup;
-            }
-            drawn.stripsKey = stripsKey;
-            return;
+        let svg = $("map-picture").firstElementChild;
+        if (svg?.dataset.frame !== frame) {
+            // A new size: the picture is made again, its layers empty.
+            drawn = { strips: [], words: [], over: [] };
+            svg = build(["svg", { width, height, viewBox: `0 0 ${width} ${height}`,
+                "data-frame": frame, role: "img",
+                "aria-labelledby": "map-picture-title map-caption",
+                "font-family": "DejaVu Sans, Helvetica, Arial, sans-serif" },
+            ["rect", { width, height, fill: "white" }],
+            ["g", { class: "layer-strips" }], ["g", { class: "layer-words" }],
+            ["g", { class: "layer-over" }]]);
+            $("map-picture").replaceChildren(svg);
         }
-        drawn = { ...layers, stripsKey };
-        $("map-picture").innerHTML =
-            `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" ` +
-            `viewBox="0 0 ${width} ${height}" data-frame="${frame}" role="img" ` +
-            `aria-labelledby="map-picture-title map-caption" ` +
-            `font-family="DejaVu Sans, Helvetica, Arial, sans-serif">` +
-            `<rect width="${width}" height="${height}" fill="white"/>` +
-            `<g class="layer-strips">${layers.strips}</g>` +
-            `<g class="layer-words">${layers.words}</g>` +
-            `<g class="layer-over">${layers.over}</g></svg>`;
+        // A layer that shows what it showed is left as it is (the strips' data is then the
+        // very same), one that changed is drawn again.
+        const texts = { words: JSON.stringify(words), over: JSON.stringify(over) };
+        const groups = svg.children;
+        ["strips", "words", "over"].forEach((name, i) => {
+            const same = name !== "strips" && texts[name] === drawn.texts?.[name];
+            if (same) layers[name] = drawn[name];
+            patch(groups[i + 1], layers[name], drawn[name]);
+        });
+        drawn = { ...layers, stripsKey, texts };
     }
 
     function showPicture(data) {
