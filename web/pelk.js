@@ -363,8 +363,8 @@
 
     // Changes a text only when it differs: what an update does not change, the browser need
     // not lay out again.
-    // A text already there is changed in place: the browser then only measures the words
-    // again, and does not take one text away and style and lay out a new one.
+    // A text already there is changed in place: the browser then measures the words again,
+    // and does not take one text away and style and lay out a new one.
     function setText(el, text) {
         const node = el.firstChild;
         if (node && node === el.lastChild && node.nodeName === "#text") {
@@ -446,26 +446,9 @@
         return attributes;
     };
 
-    // The strips painted into the canvas under the picture's words: the browser shows a
-    // canvas as the image it is, where a thousand runs as SVG shapes are styled, measured and
-    // painted again one by one. `cells`: for each fill and opacity, in the order to paint
-    // them, its rectangles [x, y, width, height] in CSS px (one colour set once for all).
-    function paintStrips(canvas, cells, width, height, scale) {
-        const context = canvas.getContext("2d");
-        context.setTransform(scale, 0, 0, scale, 0, 0);
-        context.clearRect(0, 0, width, height);
-        for (const { fill, opacity, rects } of cells.values()) {
-            context.globalAlpha = Number(opacity);
-            context.fillStyle = fill;
-            for (const [x, y, w, h] of rects) context.fillRect(x, y, w, h);
-        }
-        context.globalAlpha = 1;
-    }
-
-    // The picture in layers, each drawn again only when what it shows has changed: the
-    // strips (painted into a canvas, with the suggestions' ends as words over them), the
-    // words and the axis, and RUN with its verdicts. A new run moves RUN alone, a new dipole
-    // leaves the words as they are.
+    // The picture in three layers, each drawn again only when what it shows has changed: the
+    // strips, the words and the axis, and RUN with its verdicts. A new run moves RUN alone,
+    // a new dipole leaves the words as they are.
     function drawPicture() {
         // The width the observer saw: reading it here would lay the page out mid-update.
         const width = pictureWidth || Math.floor($("map-picture").clientWidth);
@@ -473,16 +456,8 @@
         pictureWidth = width;
         const narrow = width < 560;
         const font = 12; // CSS px: the smallest text drawn
-        const out = []; // the suggestions' ends
-        // The strips for the canvas, by fill: the strips' grounds first, the runs over them.
-        const cells = new Map();
-        const cell = (fill, opacity, rect) => {
-            const key = `${fill} ${opacity}`;
-            if (!cells.has(key)) cells.set(key, { fill, opacity, rects: [] });
-            cells.get(key).rects.push(rect);
-        };
-        const scale = window.devicePixelRatio || 1;
-        const stripsKey = `${width} ${scale}\n${picture.stripsKey}`;
+        const out = []; // the strips and the suggestions' ends
+        const stripsKey = `${width}\n${picture.stripsKey}`;
         const sameStrips = drawn.stripsKey === stripsKey;
         const words = []; // the rows' names and the axis
         const over = []; // RUN and its verdicts
@@ -535,9 +510,20 @@
             strips.push(stripY);
             if (row.notes.length) y += font + 4;
             if (sameStrips) continue;
-            cell("#f4f4f4", "1", [left, stripY, span, rowHeight]);
+            out.push(["rect", { x: left, y: stripY, width: span, height: rowHeight,
+                fill: "#f4f4f4" }]);
+            // One path for each kind of part of the strip, not an element for each run: the
+            // browser draws thousands of runs faster as a few paths.
+            const paths = new Map();
             for (const p of stripRuns(row.parts, span)) {
-                cell(p.fill, p.opacity, [left + p.x, stripY, p.width, rowHeight]);
+                const key = `${p.kind}\t${p.fill}\t${p.opacity}`;
+                if (!paths.has(key)) paths.set(key, { p, d: [] });
+                paths.get(key).d.push(
+                    `M${left + p.x} ${stripY}h${p.width}v${rowHeight}h${-p.width}z`);
+            }
+            for (const { p, d } of paths.values()) {
+                out.push(["path", { class: p.kind, d: d.join(""), fill: p.fill,
+                    "fill-opacity": p.opacity }]);
             }
             // A suggestion's ends, where there is room for them.
             let free = -Infinity;
@@ -589,29 +575,20 @@
             "text-anchor": "middle", "font-size": 13 }, axis]);
         const height = axisY + 46;
         const layers = { strips: sameStrips ? drawn.strips : out, words, over };
-        const frame = `${width} ${height} ${scale}`;
-        let canvas = $("map-picture").firstElementChild;
-        let svg = $("map-picture").lastElementChild;
+        const frame = `${width} ${height}`;
+        let svg = $("map-picture").firstElementChild;
         if (svg?.dataset.frame !== frame) {
-            // A new size: the picture is made again, its layers empty. The canvas holds the
-            // device's pixels, drawn at the same CSS size as the words over it.
+            // A new size: the picture is made again, its layers empty.
             drawn = { strips: [], words: [], over: [] };
-            canvas = document.createElement("canvas");
-            canvas.className = "strips";
-            canvas.setAttribute("aria-hidden", "true");
-            canvas.width = Math.round(width * scale);
-            canvas.height = Math.round(height * scale);
-            canvas.style.width = `${width}px`;
-            canvas.style.height = `${height}px`;
             svg = build(["svg", { width, height, viewBox: `0 0 ${width} ${height}`,
                 "data-frame": frame, role: "img",
                 "aria-labelledby": "map-picture-title map-caption",
                 "font-family": "DejaVu Sans, Helvetica, Arial, sans-serif" },
+            ["rect", { width, height, fill: "white" }],
             ["g", { class: "layer-strips" }], ["g", { class: "layer-words" }],
             ["g", { class: "layer-over" }]]);
-            $("map-picture").replaceChildren(canvas, svg);
+            $("map-picture").replaceChildren(svg);
         }
-        if (!sameStrips) paintStrips(canvas, cells, width, height, scale);
         // A layer that shows what it showed is left as it is (the strips' data is then the
         // very same), one that changed is drawn again.
         const texts = { words: JSON.stringify(words), over: JSON.stringify(over) };
@@ -619,7 +596,7 @@
         ["strips", "words", "over"].forEach((name, i) => {
             const same = name !== "strips" && texts[name] === drawn.texts?.[name];
             if (same) layers[name] = drawn[name];
-            patch(groups[i], layers[name], drawn[name]);
+            patch(groups[i + 1], layers[name], drawn[name]);
         });
         drawn = { ...layers, stripsKey, texts };
     }

@@ -107,7 +107,7 @@ await page.waitForFunction(() => document.documentElement.dataset.ready === "tru
 // Times of a page that drew no band map would be of nothing: the map must be on the page.
 const drawn = await page.evaluate(() =>
     document.querySelectorAll("#verdicts tbody tr").length > 0 &&
-    document.querySelector("#map-picture canvas") !== null);
+    document.querySelector("#map-picture svg path") !== null);
 if (!drawn) {
     console.error("page_bench: the page drew no band map; no times taken");
     await browser.close();

@@ -301,38 +301,31 @@ test("the band map follows its controls: bands, segments, region, margin, tolera
 
 test("the picture redraws what changed: a new run moves RUN alone, a new dipole its strips", async () => {
     const page = await openPage();
-    // Marks the first node of each layer of words, and tells which marks are still on the
-    // page; the strips are pixels in the canvas under them, compared as an image.
+    // Marks the first node of each layer, and tells which marks are still on the page.
     const mark = () => page.evaluate(() => {
         for (const layer of document.querySelectorAll("#map-picture svg g[class^='layer-']")) {
-            if (layer.firstElementChild) layer.firstElementChild.dataset.mark = layer.getAttribute("class");
+            layer.firstElementChild.dataset.mark = layer.getAttribute("class");
         }
     });
     const marked = () => page.evaluate(() =>
         [...document.querySelectorAll("#map-picture [data-mark]")].map((el) => el.dataset.mark).sort());
-    const strips = () => page.$eval("#map-picture canvas", (canvas) => canvas.toDataURL());
     const runAt = () => page.$eval("#map-picture line.run", (line) => line.getAttribute("x1"));
     await mark();
     const before = await runAt();
-    let image = await strips();
     await typeInto(page, "#run", "120");
     assert.notEqual(await runAt(), before, "RUN moved");
-    assert.deepEqual(await marked(), ["layer-words"]);
-    assert.equal(await strips(), image, "the strips as they were");
+    assert.deepEqual(await marked(), ["layer-strips", "layer-words"]);
     assert.deepEqual(await pageVerdicts(page), cliVerdicts(["120", "135", "--range", "0:400"]));
 
     await mark();
     await typeInto(page, "#length", "66");
     await page.click("#compute");
     assert.deepEqual(await marked(), ["layer-words"], "the strips drawn again, the words kept");
-    assert.notEqual(await strips(), image, "the strips drawn again");
-    image = await strips();
     assert.deepEqual(await pageVerdicts(page), cliVerdicts(["120", "66", "--range", "0:400"]));
     // A new width draws it all again, for that width.
     await mark();
     await page.setViewport({ width: 900, height: 900 });
     await page.waitForFunction(() => document.querySelector("#map-picture [data-mark]") === null);
-    assert.notEqual(await strips(), image, "the strips drawn for the new width");
     assert.equal(page.errors.length, 0, page.errors.join("\n"));
     await page.close();
 });

@@ -37,9 +37,22 @@ void List(report::JsonObject& object, std::string_view name,
 }
 
 // A place along the picture's strips, from 0 to 1, to a hundred-thousandth: finer than
-// any drawing shows.
+// any drawing shows. A place is drawn, never read as a figure, so it is rounded in the
+// binary arithmetic rather than in the exact decimal digits of the printed figures: the
+// picture's thousand places were a quarter of the band map's time in the module.
 void Place(std::string& out, double fraction) {
-    out += bandmap::Fixed(fraction, 5);
+    const long long steps = std::llround(fraction * 100000.0);
+    if (steps < 0) {
+        out += '-';
+    }
+    const unsigned long long size = static_cast<unsigned long long>(steps < 0 ? -steps : steps);
+    out += std::to_string(size / 100000);
+    std::array<char, 6> digits{'.', '0', '0', '0', '0', '0'};
+    unsigned long long rest = size % 100000;
+    for (std::size_t i = digits.size() - 1; i > 0; --i, rest /= 10) {
+        digits[i] = static_cast<char>('0' + rest % 10);
+    }
+    out.append(digits.data(), digits.size());
 }
 
 // [["TEXT", PLACE], ...]
