@@ -41,6 +41,10 @@ void List(report::JsonObject& object, std::string_view name,
 // binary arithmetic rather than in the exact decimal digits of the printed figures: the
 // picture's thousand places were a quarter of the band map's time in the module.
 void Place(std::string& out, double fraction) {
+    if (!(std::fabs(fraction) < 1e9)) { // not a place along the strips: as any figure
+        out += bandmap::Fixed(fraction, 5);
+        return;
+    }
     const long long steps = std::llround(fraction * 100000.0);
     if (steps < 0) {
         out += '-';
