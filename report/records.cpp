@@ -2,10 +2,13 @@
 #include "report/records.h"
 
 #include "bandmap/bandmap.h"
+#include "report/short_roads.h"
 #include "report/words.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace pelk::report {
 namespace {
@@ -184,11 +187,40 @@ void AppendCsvHeader(std::string& out, const CsvColumns& columns) {
 
 namespace {
 
+#if defined(__GNUC__) || defined(__clang__)
+#define PELK_RECORD_INLINE [[gnu::always_inline]] inline
+#else
+#define PELK_RECORD_INLINE inline
+#endif
+
+// A text at p, returning its end: a short one copied in place, two overlapping copies of a
+// fixed size covering every size from 2 to 16, a longer one copied whole. Inlined: a record
+// puts six of them.
+PELK_RECORD_INLINE char* Put(char* p, std::string_view text) {
+    const char* from = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8 && n <= 16) {
+        std::memcpy(p, from, 8);
+        std::memcpy(p + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(p, from, 4);
+        std::memcpy(p + n - 4, from + n - 4, 4);
+    } else if (n >= 2 && n < 4) {
+        std::memcpy(p, from, 2);
+        std::memcpy(p + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+        *p = *from;
+    } else if (n > 16) {
+        std::memcpy(p, from, n);
+    }
+    return p + n;
+}
+
 // The shortest text of a scanned number: the first `size` characters of its typed text, or,
 // when that is 0, its own shortest form (room for kShortestRoom characters).
 char* PutShortest(char* p, float value, std::string_view typed, std::size_t size) {
     if (size != 0) {
-        return p + typed.copy(p, size);
+        return Put(p, {typed.data(), size});
     }
     return std::to_chars(p, p + kShortestRoom, value).ptr;
 }
@@ -214,6 +246,15 @@ bool Usual(const Record& record) {
            LineWord(record.line).size() <= kLongestUsualText;
 }
 
+// How many characters of each typed number are its shortest form, as known or found now.
+std::pair<std::size_t, std::size_t> ShortestSizes(const Record& record) {
+    if (record.shortestKnown) {
+        return {record.frequencyShortest, record.lengthShortest};
+    }
+    return {ScannedShortestSize(record.result.frequency, record.frequencyText),
+            ScannedShortestSize(record.result.typedLength, record.lengthText)};
+}
+
 // The usual batch record (a row read as a row, with a result in feet, texts with nothing to
 // quote) in one block; false, with nothing written, for any other.
 bool AppendUsualCsvRecord(std::string& out, const Record& record) {
@@ -225,25 +266,24 @@ bool AppendUsualCsvRecord(std::string& out, const Record& record) {
     }
     // A typed number that begins with its shortest form is digits and a point, nothing to
     // quote: the one pass over it answers both.
-    const std::size_t frequencyShortest = ScannedShortestSize(record.result.frequency, frequency);
-    const std::size_t lengthShortest = ScannedShortestSize(record.result.typedLength, length);
+    const auto [frequencyShortest, lengthShortest] = ShortestSizes(record);
     if ((frequencyShortest == 0 && !Plain(frequency, ',', '"')) ||
         (lengthShortest == 0 && !Plain(length, ',', '"'))) {
         return false;
     }
     // Two texts with their numbers, the line, the fields, the row number and the commas.
     char block[4 * kLongestUsualText + 2 * kShortestRoom + calc::kImaxFieldsRoom + 48];
-    char* p = block + frequency.copy(block, frequency.size());
+    char* p = Put(block, frequency);
     *p++ = ',';
     p = PutShortest(p, record.result.frequency, frequency, frequencyShortest);
     *p++ = ',';
-    p += length.copy(p, length.size());
+    p = Put(p, length);
     *p++ = ',';
     p = PutShortest(p, record.result.typedLength, length, lengthShortest);
     *p++ = ',';
-    p += line.copy(p, line.size());
+    p = Put(p, line);
     *p++ = ',';
-    p = calc::WriteImaxFields(p, record.result.working.imax, ",");
+    p = WriteRecordFields(p, record.result.working.imax, ",");
     if (p == nullptr) {
         return false;
     }
@@ -252,7 +292,7 @@ bool AppendUsualCsvRecord(std::string& out, const Record& record) {
         char digits[24];
         const std::string_view row = RowText(digits, record);
         *p++ = ',';
-        p += row.copy(p, row.size());
+        p = Put(p, row);
     }
     *p++ = '\n';
     out.append(block, static_cast<std::size_t>(p - block));
@@ -268,8 +308,7 @@ bool AppendUsualJsonRecord(std::string& out, const Record& record) {
         !std::isfinite(record.result.typedLength) || !LineWordsPlain()) {
         return false;
     }
-    const std::size_t frequencyShortest = ScannedShortestSize(record.result.frequency, frequency);
-    const std::size_t lengthShortest = ScannedShortestSize(record.result.typedLength, length);
+    const auto [frequencyShortest, lengthShortest] = ShortestSizes(record);
     if ((frequencyShortest == 0 && !Plain(frequency, '"', '\\')) ||
         (lengthShortest == 0 && !Plain(length, '"', '\\'))) {
         return false;
@@ -280,22 +319,22 @@ bool AppendUsualJsonRecord(std::string& out, const Record& record) {
     if (record.row != 0) {
         char digits[24];
         p = put(p, "{\"row\": ");
-        p = put(p, RowText(digits, record));
+        p = Put(p, RowText(digits, record));
         p = put(p, ", \"frequency_text\": \"");
     } else {
         p = put(p, "{\"frequency_text\": \"");
     }
-    p = put(p, frequency);
+    p = Put(p, frequency);
     p = put(p, "\", \"frequency_mhz\": ");
     p = PutShortest(p, record.result.frequency, frequency, frequencyShortest);
     p = put(p, ", \"length_text\": \"");
-    p = put(p, length);
+    p = Put(p, length);
     p = put(p, "\", \"length_ft\": ");
     p = PutShortest(p, record.result.typedLength, length, lengthShortest);
     p = put(p, ", \"line\": \"");
-    p = put(p, line);
+    p = Put(p, line);
     p = put(p, "\", \"imax_ft\": [");
-    p = calc::WriteImaxFields(p, record.result.working.imax, ", ");
+    p = WriteRecordFields(p, record.result.working.imax, ", ");
     if (p == nullptr) {
         return false;
     }

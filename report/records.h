@@ -44,6 +44,11 @@ struct Record {
     std::string_view rowError{};
     bool lengthRead = true;
     std::string_view lineText{};
+    // A batch row whose two numbers were read with their shortest forms (ReadTypedNumber):
+    // how many characters of each typed text are that form, 0 where neither is.
+    bool shortestKnown = false;
+    std::size_t frequencyShortest = 0;
+    std::size_t lengthShortest = 0;
 };
 
 // A batch's row number in decimal, kept from one row to the next: counting up by one
