@@ -147,6 +147,7 @@ TEST(ReportShortRoads, TypedNumbersAsTheScanAndTheShortestForm) {
                                       "",
                                       "16777216",
                                       "16777217",
+                                      "67108900",
                                       "100000",
                                       "1000000",
                                       "0.0001",
