@@ -236,8 +236,12 @@ bool LineWordsPlain() {
 // The texts of a usual record are at most this long.
 constexpr std::size_t kLongestUsualText = 40;
 
-// A usual batch record: a row read as a row, with a result in feet, its texts short.
+// A usual batch record: a row read as a row, with a result in feet, its texts short. A row
+// whose numbers the batch read in one pass is all of that but for the result.
 bool Usual(const Record& record) {
+    if (record.shortestKnown) {
+        return record.result.verdict == Verdict::Ok;
+    }
     return record.rowError.empty() && !record.metres && record.lengthRead &&
            record.result.scanned && record.result.accepted &&
            record.result.verdict == Verdict::Ok &&

@@ -44,8 +44,9 @@ struct Record {
     std::string_view rowError{};
     bool lengthRead = true;
     std::string_view lineText{};
-    // A batch row whose two numbers were read with their shortest forms (ReadTypedNumber):
-    // how many characters of each typed text are that form, 0 where neither is.
+    // A batch row in feet, read as a row, whose two numbers were read with their shortest
+    // forms (ReadTypedNumber, texts of at most 15 characters): how many characters of each
+    // typed text are that form, 0 where none is.
     bool shortestKnown = false;
     std::size_t frequencyShortest = 0;
     std::size_t lengthShortest = 0;

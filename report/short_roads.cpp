@@ -138,9 +138,16 @@ std::size_t ReadTypedNumber(std::string_view text, float& value, std::size_t& sh
     const std::size_t n = i; // the point's place when there is none
     const std::size_t decimals = point == n ? 0 : n - point - 1;
     const auto read = static_cast<float>(static_cast<double>(digits) / kPowers[decimals]);
+    value = read;
     // The shortest form, by the rule of ScannedShortestSize: the text less the zeros ending its
-    // decimals (and a point left last), when that is how the value is written. First the
-    // first and the last digit other than 0 (first n when every digit is 0).
+    // decimals (and a point left last), when that is how the value is written. Most typed
+    // numbers have a point between digits other than 0 first and last: their digits are all
+    // significant, and they are written as typed up to seven characters (six digits).
+    if (text[0] != '0' && point + 1 < n && text[n - 1] != '0') {
+        shortest = n <= 7 ? n : 0;
+        return n;
+    }
+    // The first and the last digit other than 0 (first n when every digit is 0).
     std::size_t first = 0;
     while (first < n && (text[first] == '0' || text[first] == '.')) {
         ++first;
@@ -170,7 +177,6 @@ std::size_t ReadTypedNumber(std::string_view text, float& value, std::size_t& sh
             }
         }
     }
-    value = read;
     shortest = size;
     return n;
 #else
