@@ -106,8 +106,15 @@ bool AppendPlainRecord(std::string_view row, const BatchOptions& options, std::s
     }
     const std::string_view frequencyText = row.substr(0, frequencySize);
     const std::string_view lengthText = rest.substr(0, lengthSize);
-    Record record{
-        {}, frequencyText, lengthText, line, ComputeRead(frequency, frequencySize, length, line)};
+    const Typed typed = ComputeRead(frequency, frequencySize, length, line);
+    if (typed.verdict == Verdict::Ok &&
+        AppendUsualRecord(out, options.format,
+                          {frequencyText, frequencyShortest, frequency, lengthText, lengthShortest,
+                           length, LineWord(line), &typed.working.imax,
+                           counts.lineDigits.Of(counts.lines)})) {
+        return true;
+    }
+    Record record{{}, frequencyText, lengthText, line, typed};
     record.shortestKnown = true;
     record.frequencyShortest = frequencyShortest;
     record.lengthShortest = lengthShortest;

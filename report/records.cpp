@@ -259,86 +259,60 @@ std::pair<std::size_t, std::size_t> ShortestSizes(const Record& record) {
             ScannedShortestSize(record.result.typedLength, record.lengthText)};
 }
 
-// The usual batch record (a row read as a row, with a result in feet, texts with nothing to
-// quote) in one block; false, with nothing written, for any other.
-bool AppendUsualCsvRecord(std::string& out, const Record& record) {
-    const std::string_view frequency = record.frequencyText;
-    const std::string_view length = record.lengthText;
-    const std::string_view line = LineWord(record.line);
-    if (!Usual(record)) {
-        return false;
-    }
-    // A typed number that begins with its shortest form is digits and a point, nothing to
-    // quote: the one pass over it answers both.
-    const auto [frequencyShortest, lengthShortest] = ShortestSizes(record);
-    if ((frequencyShortest == 0 && !Plain(frequency, ',', '"')) ||
-        (lengthShortest == 0 && !Plain(length, ',', '"'))) {
-        return false;
-    }
+// The usual CSV record in one block.
+bool WriteUsualCsv(std::string& out, const UsualRecord& record) {
     // Two texts with their numbers, the line, the fields, the row number and the commas.
     char block[4 * kLongestUsualText + 2 * kShortestRoom + calc::kImaxFieldsRoom + 48];
-    char* p = Put(block, frequency);
+    char* p = Put(block, record.frequencyText);
     *p++ = ',';
-    p = PutShortest(p, record.result.frequency, frequency, frequencyShortest);
+    p = PutShortest(p, record.frequency, record.frequencyText, record.frequencyShortest);
     *p++ = ',';
-    p = Put(p, length);
+    p = Put(p, record.lengthText);
     *p++ = ',';
-    p = PutShortest(p, record.result.typedLength, length, lengthShortest);
+    p = PutShortest(p, record.length, record.lengthText, record.lengthShortest);
     *p++ = ',';
-    p = Put(p, line);
+    p = Put(p, record.line);
     *p++ = ',';
-    p = WriteRecordFields(p, record.result.working.imax, ",");
+    p = WriteRecordFields(p, *record.imax, ",");
     if (p == nullptr) {
         return false;
     }
     *p++ = ','; // an empty error
-    if (record.row != 0) {
-        char digits[24];
-        const std::string_view row = RowText(digits, record);
+    if (!record.rowText.empty()) {
         *p++ = ',';
-        p = Put(p, row);
+        p = Put(p, record.rowText);
     }
     *p++ = '\n';
     out.append(block, static_cast<std::size_t>(p - block));
     return true;
 }
 
-// The same for a JSON line: a row with a result in feet whose texts need no escaping.
-bool AppendUsualJsonRecord(std::string& out, const Record& record) {
-    const std::string_view frequency = record.frequencyText;
-    const std::string_view length = record.lengthText;
-    const std::string_view line = LineWord(record.line);
-    if (!Usual(record) || !std::isfinite(record.result.frequency) ||
-        !std::isfinite(record.result.typedLength) || !LineWordsPlain()) {
-        return false;
-    }
-    const auto [frequencyShortest, lengthShortest] = ShortestSizes(record);
-    if ((frequencyShortest == 0 && !Plain(frequency, '"', '\\')) ||
-        (lengthShortest == 0 && !Plain(length, '"', '\\'))) {
+// The same for a JSON line.
+bool WriteUsualJson(std::string& out, const UsualRecord& record) {
+    if (!LineWordsPlain()) {
         return false;
     }
     const auto put = [](char* p, std::string_view text) { return p + text.copy(p, text.size()); };
     char block[4 * kLongestUsualText + 2 * kShortestRoom + calc::kImaxFieldsRoom + 160];
     char* p = block;
-    if (record.row != 0) {
-        char digits[24];
+    if (!record.rowText.empty()) {
         p = put(p, "{\"row\": ");
-        p = Put(p, RowText(digits, record));
+        p = Put(p, record.rowText);
         p = put(p, ", \"frequency_text\": \"");
     } else {
         p = put(p, "{\"frequency_text\": \"");
     }
-    p = Put(p, frequency);
+    p = Put(p, record.frequencyText);
     p = put(p, "\", \"frequency_mhz\": ");
-    p = PutShortest(p, record.result.frequency, frequency, frequencyShortest);
+    p = PutShortest(p, record.frequency, record.frequencyText, record.frequencyShortest);
     p = put(p, ", \"length_text\": \"");
-    p = Put(p, length);
+    p = Put(p, record.lengthText);
     p = put(p, "\", \"length_ft\": ");
-    p = PutShortest(p, record.result.typedLength, length, lengthShortest);
+    p = PutShortest(p, record.length, record.lengthText, record.lengthShortest);
     p = put(p, ", \"line\": \"");
-    p = Put(p, line);
+    p = Put(p, record.line);
     p = put(p, "\", \"imax_ft\": [");
-    p = WriteRecordFields(p, record.result.working.imax, ", ");
+    p = WriteRecordFields(p, *record.imax, ", ");
     if (p == nullptr) {
         return false;
     }
@@ -347,7 +321,57 @@ bool AppendUsualJsonRecord(std::string& out, const Record& record) {
     return true;
 }
 
+// The parts of a usual record, its row number in `digits` when the record does not keep it.
+UsualRecord UsualParts(const Record& record, char (&digits)[24]) {
+    const auto [frequencyShortest, lengthShortest] = ShortestSizes(record);
+    return {record.frequencyText,
+            frequencyShortest,
+            record.result.frequency,
+            record.lengthText,
+            lengthShortest,
+            record.result.typedLength,
+            LineWord(record.line),
+            &record.result.working.imax,
+            record.row != 0 ? RowText(digits, record) : std::string_view{}};
+}
+
+// The usual batch record (a row read as a row, with a result in feet, texts with nothing to
+// quote) in one block; false, with nothing written, for any other.
+bool AppendUsualCsvRecord(std::string& out, const Record& record) {
+    if (!Usual(record)) {
+        return false;
+    }
+    char digits[24];
+    const UsualRecord parts = UsualParts(record, digits);
+    // A typed number that begins with its shortest form is digits and a point, nothing to
+    // quote: the one pass over it answers both.
+    if ((parts.frequencyShortest == 0 && !Plain(parts.frequencyText, ',', '"')) ||
+        (parts.lengthShortest == 0 && !Plain(parts.lengthText, ',', '"'))) {
+        return false;
+    }
+    return WriteUsualCsv(out, parts);
+}
+
+// The same for a JSON line: a row with a result in feet whose texts need no escaping.
+bool AppendUsualJsonRecord(std::string& out, const Record& record) {
+    if (!Usual(record) || !std::isfinite(record.result.frequency) ||
+        !std::isfinite(record.result.typedLength)) {
+        return false;
+    }
+    char digits[24];
+    const UsualRecord parts = UsualParts(record, digits);
+    if ((parts.frequencyShortest == 0 && !Plain(parts.frequencyText, '"', '\\')) ||
+        (parts.lengthShortest == 0 && !Plain(parts.lengthText, '"', '\\'))) {
+        return false;
+    }
+    return WriteUsualJson(out, parts);
+}
+
 } // namespace
+
+bool AppendUsualRecord(std::string& out, OutputFormat format, const UsualRecord& record) {
+    return format == OutputFormat::Csv ? WriteUsualCsv(out, record) : WriteUsualJson(out, record);
+}
 
 void AppendCsvRecord(std::string& out, const Record& record, BandColumn bands) {
     if (bands == BandColumn::Without && AppendUsualCsvRecord(out, record)) {
