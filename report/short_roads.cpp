@@ -61,9 +61,9 @@ void StoreWord(char* dest, std::uint64_t word) {
 // characters at most, with a separator eight.
 template <std::size_t kSize>
 char* WriteShortFields(char* p, const std::array<float, 8>& imax, std::string_view separator) {
-    std::uint64_t between = 0;
+    std::uint64_t between = 0; // after the three characters of kUnits
     for (std::size_t k = 0; k < kSize; ++k) {
-        between |= Byte(separator[k]) << (8 * k);
+        between |= Byte(separator[k]) << (8 * (k + 3));
     }
     for (const float position : imax) {
         const double scaled = static_cast<double>(position) * 10.0;
@@ -80,12 +80,11 @@ char* WriteShortFields(char* p, const std::array<float, 8>& imax, std::string_vi
             hundreds = ('0' + hundreds / 100) | ('0' + pair / 10) << 8 | ('0' + pair % 10) << 16 |
                        3U << 24;
         }
+        // The last digit, the point, the tenths and the separator after the first digits.
         const std::size_t lead = hundreds >> 24;
-        const std::size_t size = lead + 3;
-        const std::uint64_t field = (hundreds & 0xFFFFFFU) | std::uint64_t{kUnits[units]}
-                                                                 << (8 * lead);
-        StoreWord(p, field | between << (8 * size));
-        p += size + kSize;
+        const std::uint64_t tail = std::uint64_t{kUnits[units]} | between;
+        StoreWord(p, (hundreds & 0xFFFFFFU) | tail << (8 * lead));
+        p += lead + 3 + kSize;
     }
     return p - kSize;
 }
@@ -137,7 +136,9 @@ std::size_t ReadTypedNumber(std::string_view text, float& value, std::size_t& sh
     }
     const std::size_t n = i; // the point's place when there is none
     const std::size_t decimals = point == n ? 0 : n - point - 1;
-    const auto read = static_cast<float>(static_cast<double>(digits) / kPowers[decimals]);
+    // Below 2^53 the digits convert exactly, as a signed number too (the shorter conversion).
+    const auto read = static_cast<float>(static_cast<double>(static_cast<std::int64_t>(digits)) /
+                                         kPowers[decimals]);
     value = read;
     // The shortest form, by the rule of ScannedShortestSize: the text less the zeros ending its
     // decimals (and a point left last), when that is how the value is written. Most typed
