@@ -215,7 +215,13 @@ void AppendBatchRow(std::string_view row, const BatchOptions& options, std::stri
             if (options.metres) {
                 AppendResultLine(out, typed, options.metres);
             } else {
-                calc::AppendImaxLine(out, typed.working.imax);
+                // The result line's fields two blanks apart, by the records' short road.
+                char fields[calc::kImaxFieldsRoom];
+                if (const char* end = WriteRecordFields(fields, typed.working.imax, "  ")) {
+                    out.append(fields, static_cast<std::size_t>(end - fields));
+                } else {
+                    calc::AppendImaxLine(out, typed.working.imax);
+                }
             }
         } else {
             out += "error: ";
