@@ -5,6 +5,7 @@
 #include "report/messages.h"
 #include "report/output.h"
 #include "report/records.h"
+#include "report/short_roads.h"
 #include "report/typed.h"
 #include "report/words.h"
 
@@ -35,12 +36,17 @@ struct Unread {
     std::string_view lineText;
 };
 
-void AppendRefusal(const Unread& unread, const BatchOptions& options, std::string& out,
-                   BatchCounts& counts) {
+// A row without a result.
+void CountRefused(BatchCounts& counts) {
     ++counts.refused;
     if (counts.firstRefusedLine == 0) {
         counts.firstRefusedLine = counts.lines;
     }
+}
+
+void AppendRefusal(const Unread& unread, const BatchOptions& options, std::string& out,
+                   BatchCounts& counts) {
+    CountRefused(counts);
     if (options.format == OutputFormat::Text) {
         out += "error: ";
         out += unread.message;
@@ -61,6 +67,62 @@ void AppendRefusal(const Unread& unread, const BatchOptions& options, std::strin
     } else {
         AppendJsonRecord(out, record);
     }
+}
+
+// A row's record, with its line number, as CSV or JSON.
+void AppendRecord(Record& record, const BatchOptions& options, std::string& out,
+                  BatchCounts& counts) {
+    record.metres = options.metres;
+    record.row = counts.lines;
+    record.rowText = counts.lineDigits.Of(counts.lines);
+    if (options.format == OutputFormat::Csv) {
+        AppendCsvRecord(out, record, BandColumn::Without);
+    } else {
+        AppendJsonRecord(out, record);
+    }
+}
+
+// The row nearly every batch is made of, as a record: two plain decimals, each read once for
+// its value and its shortest form, and a line word or none. False, with nothing written,
+// for any other row, which the general road then reads.
+bool AppendPlainRecord(std::string_view row, const BatchOptions& options, std::string& out,
+                       BatchCounts& counts) {
+    float frequency = 0.0f;
+    float length = 0.0f;
+    std::size_t frequencyShortest = 0;
+    std::size_t lengthShortest = 0;
+    const std::size_t frequencySize = ReadTypedNumber(row, frequency, frequencyShortest);
+    if (frequencySize == 0 || frequencySize == row.size() || row[frequencySize] != '\t') {
+        return false;
+    }
+    const std::string_view rest = row.substr(frequencySize + 1);
+    const std::size_t lengthSize = ReadTypedNumber(rest, length, lengthShortest);
+    calc::LineType line = options.line;
+    // A line word has no tab: a third one makes the row fail here too.
+    if (lengthSize == 0 ||
+        (lengthSize != rest.size() &&
+         (rest[lengthSize] != '\t' || !ParseLineWord(rest.substr(lengthSize + 1), line)))) {
+        return false;
+    }
+    const std::string_view frequencyText = row.substr(0, frequencySize);
+    const std::string_view lengthText = rest.substr(0, lengthSize);
+    const Typed typed = ComputeRead(frequency, frequencySize, length, line);
+    if (typed.verdict == Verdict::Ok &&
+        AppendUsualRecord(out, options.format,
+                          {frequencyText, frequencyShortest, frequency, lengthText, lengthShortest,
+                           length, LineWord(line), &typed.working.imax,
+                           counts.lineDigits.Of(counts.lines)})) {
+        return true;
+    }
+    Record record{{}, frequencyText, lengthText, line, typed};
+    record.shortestKnown = true;
+    record.frequencyShortest = frequencyShortest;
+    record.lengthShortest = lengthShortest;
+    if (record.result.verdict != Verdict::Ok) {
+        CountRefused(counts);
+    }
+    AppendRecord(record, options, out, counts);
+    return true;
 }
 
 std::string Reason(std::string_view what, int error) {
@@ -109,6 +171,10 @@ void AppendBatchRow(std::string_view row, const BatchOptions& options, std::stri
     if (row.back() == '\t') {
         row.remove_suffix(1);
     }
+    if (options.format != OutputFormat::Text && !options.metres &&
+        AppendPlainRecord(row, options, out, counts)) {
+        return;
+    }
     const std::size_t firstTab = row.find('\t');
     if (firstTab == std::string_view::npos) {
         AppendRefusal({kBadRow, row, {}, false, {}}, options, out, counts);
@@ -142,17 +208,20 @@ void AppendBatchRow(std::string_view row, const BatchOptions& options, std::stri
     }
     const bool ok = typed.verdict == Verdict::Ok;
     if (!ok) {
-        ++counts.refused;
-        if (counts.firstRefusedLine == 0) {
-            counts.firstRefusedLine = counts.lines;
-        }
+        CountRefused(counts);
     }
     if (options.format == OutputFormat::Text) { // the fast road: nothing but the line
         if (ok) {
             if (options.metres) {
                 AppendResultLine(out, typed, options.metres);
             } else {
-                calc::AppendImaxLine(out, typed.working.imax);
+                // The result line's fields two blanks apart, by the records' short road.
+                char fields[calc::kImaxFieldsRoom];
+                if (const char* end = WriteRecordFields(fields, typed.working.imax, "  ")) {
+                    out.append(fields, static_cast<std::size_t>(end - fields));
+                } else {
+                    calc::AppendImaxLine(out, typed.working.imax);
+                }
             }
         } else {
             out += "error: ";
@@ -162,14 +231,7 @@ void AppendBatchRow(std::string_view row, const BatchOptions& options, std::stri
         return;
     }
     Record record{{}, frequencyText, lengthText, line, typed};
-    record.metres = options.metres;
-    record.row = counts.lines;
-    record.rowText = counts.lineDigits.Of(counts.lines);
-    if (options.format == OutputFormat::Csv) {
-        AppendCsvRecord(out, record, BandColumn::Without);
-    } else {
-        AppendJsonRecord(out, record);
-    }
+    AppendRecord(record, options, out, counts);
 }
 
 bool RunBatchStream(int in, std::FILE* out, const BatchOptions& options, BatchCounts& counts,

@@ -2,10 +2,13 @@
 #include "report/records.h"
 
 #include "bandmap/bandmap.h"
+#include "report/short_roads.h"
 #include "report/words.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace pelk::report {
 namespace {
@@ -184,11 +187,40 @@ void AppendCsvHeader(std::string& out, const CsvColumns& columns) {
 
 namespace {
 
+#if defined(__GNUC__) || defined(__clang__)
+#define PELK_RECORD_INLINE [[gnu::always_inline]] inline
+#else
+#define PELK_RECORD_INLINE inline
+#endif
+
+// A text at p, returning its end: a short one copied in place, two overlapping copies of a
+// fixed size covering every size from 2 to 16, a longer one copied whole. Inlined: a record
+// puts six of them.
+PELK_RECORD_INLINE char* Put(char* p, std::string_view text) {
+    const char* from = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8 && n <= 16) {
+        std::memcpy(p, from, 8);
+        std::memcpy(p + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(p, from, 4);
+        std::memcpy(p + n - 4, from + n - 4, 4);
+    } else if (n >= 2 && n < 4) {
+        std::memcpy(p, from, 2);
+        std::memcpy(p + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+        *p = *from;
+    } else if (n > 16) {
+        std::memcpy(p, from, n);
+    }
+    return p + n;
+}
+
 // The shortest text of a scanned number: the first `size` characters of its typed text, or,
 // when that is 0, its own shortest form (room for kShortestRoom characters).
 char* PutShortest(char* p, float value, std::string_view typed, std::size_t size) {
     if (size != 0) {
-        return p + typed.copy(p, size);
+        return Put(p, {typed.data(), size});
     }
     return std::to_chars(p, p + kShortestRoom, value).ptr;
 }
@@ -204,8 +236,12 @@ bool LineWordsPlain() {
 // The texts of a usual record are at most this long.
 constexpr std::size_t kLongestUsualText = 40;
 
-// A usual batch record: a row read as a row, with a result in feet, its texts short.
+// A usual batch record: a row read as a row, with a result in feet, its texts short. A row
+// whose numbers the batch read in one pass is all of that but for the result.
 bool Usual(const Record& record) {
+    if (record.shortestKnown) {
+        return record.result.verdict == Verdict::Ok;
+    }
     return record.rowError.empty() && !record.metres && record.lengthRead &&
            record.result.scanned && record.result.accepted &&
            record.result.verdict == Verdict::Ok &&
@@ -214,88 +250,69 @@ bool Usual(const Record& record) {
            LineWord(record.line).size() <= kLongestUsualText;
 }
 
-// The usual batch record (a row read as a row, with a result in feet, texts with nothing to
-// quote) in one block; false, with nothing written, for any other.
-bool AppendUsualCsvRecord(std::string& out, const Record& record) {
-    const std::string_view frequency = record.frequencyText;
-    const std::string_view length = record.lengthText;
-    const std::string_view line = LineWord(record.line);
-    if (!Usual(record)) {
-        return false;
+// How many characters of each typed number are its shortest form, as known or found now.
+std::pair<std::size_t, std::size_t> ShortestSizes(const Record& record) {
+    if (record.shortestKnown) {
+        return {record.frequencyShortest, record.lengthShortest};
     }
-    // A typed number that begins with its shortest form is digits and a point, nothing to
-    // quote: the one pass over it answers both.
-    const std::size_t frequencyShortest = ScannedShortestSize(record.result.frequency, frequency);
-    const std::size_t lengthShortest = ScannedShortestSize(record.result.typedLength, length);
-    if ((frequencyShortest == 0 && !Plain(frequency, ',', '"')) ||
-        (lengthShortest == 0 && !Plain(length, ',', '"'))) {
-        return false;
-    }
+    return {ScannedShortestSize(record.result.frequency, record.frequencyText),
+            ScannedShortestSize(record.result.typedLength, record.lengthText)};
+}
+
+// The usual CSV record in one block.
+bool WriteUsualCsv(std::string& out, const UsualRecord& record) {
     // Two texts with their numbers, the line, the fields, the row number and the commas.
     char block[4 * kLongestUsualText + 2 * kShortestRoom + calc::kImaxFieldsRoom + 48];
-    char* p = block + frequency.copy(block, frequency.size());
+    char* p = Put(block, record.frequencyText);
     *p++ = ',';
-    p = PutShortest(p, record.result.frequency, frequency, frequencyShortest);
+    p = PutShortest(p, record.frequency, record.frequencyText, record.frequencyShortest);
     *p++ = ',';
-    p += length.copy(p, length.size());
+    p = Put(p, record.lengthText);
     *p++ = ',';
-    p = PutShortest(p, record.result.typedLength, length, lengthShortest);
+    p = PutShortest(p, record.length, record.lengthText, record.lengthShortest);
     *p++ = ',';
-    p += line.copy(p, line.size());
+    p = Put(p, record.line);
     *p++ = ',';
-    p = calc::WriteImaxFields(p, record.result.working.imax, ",");
+    p = WriteRecordFields(p, *record.imax, ",");
     if (p == nullptr) {
         return false;
     }
     *p++ = ','; // an empty error
-    if (record.row != 0) {
-        char digits[24];
-        const std::string_view row = RowText(digits, record);
+    if (!record.rowText.empty()) {
         *p++ = ',';
-        p += row.copy(p, row.size());
+        p = Put(p, record.rowText);
     }
     *p++ = '\n';
     out.append(block, static_cast<std::size_t>(p - block));
     return true;
 }
 
-// The same for a JSON line: a row with a result in feet whose texts need no escaping.
-bool AppendUsualJsonRecord(std::string& out, const Record& record) {
-    const std::string_view frequency = record.frequencyText;
-    const std::string_view length = record.lengthText;
-    const std::string_view line = LineWord(record.line);
-    if (!Usual(record) || !std::isfinite(record.result.frequency) ||
-        !std::isfinite(record.result.typedLength) || !LineWordsPlain()) {
-        return false;
-    }
-    const std::size_t frequencyShortest = ScannedShortestSize(record.result.frequency, frequency);
-    const std::size_t lengthShortest = ScannedShortestSize(record.result.typedLength, length);
-    if ((frequencyShortest == 0 && !Plain(frequency, '"', '\\')) ||
-        (lengthShortest == 0 && !Plain(length, '"', '\\'))) {
+// The same for a JSON line.
+bool WriteUsualJson(std::string& out, const UsualRecord& record) {
+    if (!LineWordsPlain()) {
         return false;
     }
     const auto put = [](char* p, std::string_view text) { return p + text.copy(p, text.size()); };
     char block[4 * kLongestUsualText + 2 * kShortestRoom + calc::kImaxFieldsRoom + 160];
     char* p = block;
-    if (record.row != 0) {
-        char digits[24];
+    if (!record.rowText.empty()) {
         p = put(p, "{\"row\": ");
-        p = put(p, RowText(digits, record));
+        p = Put(p, record.rowText);
         p = put(p, ", \"frequency_text\": \"");
     } else {
         p = put(p, "{\"frequency_text\": \"");
     }
-    p = put(p, frequency);
+    p = Put(p, record.frequencyText);
     p = put(p, "\", \"frequency_mhz\": ");
-    p = PutShortest(p, record.result.frequency, frequency, frequencyShortest);
+    p = PutShortest(p, record.frequency, record.frequencyText, record.frequencyShortest);
     p = put(p, ", \"length_text\": \"");
-    p = put(p, length);
+    p = Put(p, record.lengthText);
     p = put(p, "\", \"length_ft\": ");
-    p = PutShortest(p, record.result.typedLength, length, lengthShortest);
+    p = PutShortest(p, record.length, record.lengthText, record.lengthShortest);
     p = put(p, ", \"line\": \"");
-    p = put(p, line);
+    p = Put(p, record.line);
     p = put(p, "\", \"imax_ft\": [");
-    p = calc::WriteImaxFields(p, record.result.working.imax, ", ");
+    p = WriteRecordFields(p, *record.imax, ", ");
     if (p == nullptr) {
         return false;
     }
@@ -304,7 +321,57 @@ bool AppendUsualJsonRecord(std::string& out, const Record& record) {
     return true;
 }
 
+// The parts of a usual record, its row number in `digits` when the record does not keep it.
+UsualRecord UsualParts(const Record& record, char (&digits)[24]) {
+    const auto [frequencyShortest, lengthShortest] = ShortestSizes(record);
+    return {record.frequencyText,
+            frequencyShortest,
+            record.result.frequency,
+            record.lengthText,
+            lengthShortest,
+            record.result.typedLength,
+            LineWord(record.line),
+            &record.result.working.imax,
+            record.row != 0 ? RowText(digits, record) : std::string_view{}};
+}
+
+// The usual batch record (a row read as a row, with a result in feet, texts with nothing to
+// quote) in one block; false, with nothing written, for any other.
+bool AppendUsualCsvRecord(std::string& out, const Record& record) {
+    if (!Usual(record)) {
+        return false;
+    }
+    char digits[24];
+    const UsualRecord parts = UsualParts(record, digits);
+    // A typed number that begins with its shortest form is digits and a point, nothing to
+    // quote: the one pass over it answers both.
+    if ((parts.frequencyShortest == 0 && !Plain(parts.frequencyText, ',', '"')) ||
+        (parts.lengthShortest == 0 && !Plain(parts.lengthText, ',', '"'))) {
+        return false;
+    }
+    return WriteUsualCsv(out, parts);
+}
+
+// The same for a JSON line: a row with a result in feet whose texts need no escaping.
+bool AppendUsualJsonRecord(std::string& out, const Record& record) {
+    if (!Usual(record) || !std::isfinite(record.result.frequency) ||
+        !std::isfinite(record.result.typedLength)) {
+        return false;
+    }
+    char digits[24];
+    const UsualRecord parts = UsualParts(record, digits);
+    if ((parts.frequencyShortest == 0 && !Plain(parts.frequencyText, '"', '\\')) ||
+        (parts.lengthShortest == 0 && !Plain(parts.lengthText, '"', '\\'))) {
+        return false;
+    }
+    return WriteUsualJson(out, parts);
+}
+
 } // namespace
+
+bool AppendUsualRecord(std::string& out, OutputFormat format, const UsualRecord& record) {
+    return format == OutputFormat::Csv ? WriteUsualCsv(out, record) : WriteUsualJson(out, record);
+}
 
 void AppendCsvRecord(std::string& out, const Record& record, BandColumn bands) {
     if (bands == BandColumn::Without && AppendUsualCsvRecord(out, record)) {

@@ -23,6 +23,7 @@
 #include "report/typed.h"
 #include "report/writers.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,6 +45,12 @@ struct Record {
     std::string_view rowError{};
     bool lengthRead = true;
     std::string_view lineText{};
+    // A batch row in feet, read as a row, whose two numbers were read with their shortest
+    // forms (ReadTypedNumber, texts of at most 15 characters): how many characters of each
+    // typed text are that form, 0 where none is.
+    bool shortestKnown = false;
+    std::size_t frequencyShortest = 0;
+    std::size_t lengthShortest = 0;
 };
 
 // A batch's row number in decimal, kept from one row to the next: counting up by one
@@ -94,6 +101,24 @@ struct CsvColumns {
 void AppendCsvHeader(std::string& out, const CsvColumns& columns);
 void AppendCsvRecord(std::string& out, const Record& record, BandColumn bands);
 void AppendJsonRecord(std::string& out, const Record& record);
+// A usual batch record: a row with a result in feet whose typed texts are digits and a point
+// (nothing to quote or escape, at most 40 characters each), the line one of the program's
+// words, with how many characters of each typed text are its number's shortest form (0: that
+// form is written anew).
+struct UsualRecord {
+    std::string_view frequencyText;
+    std::size_t frequencyShortest = 0;
+    float frequency = 0.0f;
+    std::string_view lengthText;
+    std::size_t lengthShortest = 0;
+    float length = 0.0f;
+    std::string_view line; // LineWord of the line
+    const std::array<float, 8>* imax = nullptr;
+    std::string_view rowText; // the row's number; none when empty
+};
+// Such a record in CSV or as a JSON line, as AppendCsvRecord and AppendJsonRecord write it;
+// false, with nothing written, when a position is not an ordinary one.
+bool AppendUsualRecord(std::string& out, OutputFormat format, const UsualRecord& record);
 // The result line of a calculation with a result: in feet as the window shows it, or in
 // metres to two decimals.
 void AppendResultLine(std::string& out, const Typed& typed, bool metres);

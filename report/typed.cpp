@@ -52,6 +52,28 @@ Typed ComputeTyped(std::string_view frequencyText, std::string_view lengthText, 
                     });
 }
 
+Typed ComputeRead(float frequency, std::size_t frequencyUsed, float length, calc::LineType line) {
+    // As RunTyped sets them for texts that the scan and the length check take whole.
+    Typed typed;
+    typed.scanned = true;
+    typed.used = frequencyUsed;
+    typed.accepted = true;
+    typed.frequency = frequency;
+    typed.typedLength = length;
+    typed.length = length;
+    switch (calc::Compute(frequency, length, line, typed.working)) {
+    case calc::Outcome::Ok:
+        break;
+    case calc::Outcome::NoFrequency:
+        typed.verdict = Verdict::NoFrequency;
+        break;
+    case calc::Outcome::OutOfRange:
+        typed.verdict = Verdict::OutOfRange;
+        break;
+    }
+    return typed;
+}
+
 Typed ComputeTypedOnLine(std::string_view frequencyText, std::string_view lengthText,
                          float lineConstant) {
     return RunTyped(frequencyText, lengthText, false,

@@ -27,6 +27,10 @@ struct Typed {
 };
 Typed ComputeTyped(std::string_view frequencyText, std::string_view lengthText, calc::LineType line,
                    bool metres = false);
+// The same for a frequency text and a length text in feet that calc::ReadPlainDecimal read
+// whole as `frequency` and `length` (`frequencyUsed` the frequency text's size): what
+// ComputeTyped gives for them, without reading them again.
+Typed ComputeRead(float frequency, std::size_t frequencyUsed, float length, calc::LineType line);
 // The same on a line of any constant (feet x MHz): a line of one's own.
 Typed ComputeTypedOnLine(std::string_view frequencyText, std::string_view lengthText,
                          float lineConstant);
