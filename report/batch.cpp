@@ -44,6 +44,19 @@ void CountRefused(BatchCounts& counts) {
     }
 }
 
+// A row's record, with its line number, as CSV or JSON.
+void AppendRecord(Record& record, const BatchOptions& options, std::string& out,
+                  BatchCounts& counts) {
+    record.metres = options.metres;
+    record.row = counts.lines;
+    record.rowText = counts.lineDigits.Of(counts.lines);
+    if (options.format == OutputFormat::Csv) {
+        AppendCsvRecord(out, record, BandColumn::Without);
+    } else {
+        AppendJsonRecord(out, record);
+    }
+}
+
 void AppendRefusal(const Unread& unread, const BatchOptions& options, std::string& out,
                    BatchCounts& counts) {
     CountRefused(counts);
@@ -59,27 +72,7 @@ void AppendRefusal(const Unread& unread, const BatchOptions& options, std::strin
     record.lengthRead = unread.lengthRead;
     record.lineText = unread.lineText;
     record.rowError = unread.message;
-    record.metres = options.metres;
-    record.row = counts.lines;
-    record.rowText = counts.lineDigits.Of(counts.lines);
-    if (options.format == OutputFormat::Csv) {
-        AppendCsvRecord(out, record, BandColumn::Without);
-    } else {
-        AppendJsonRecord(out, record);
-    }
-}
-
-// A row's record, with its line number, as CSV or JSON.
-void AppendRecord(Record& record, const BatchOptions& options, std::string& out,
-                  BatchCounts& counts) {
-    record.metres = options.metres;
-    record.row = counts.lines;
-    record.rowText = counts.lineDigits.Of(counts.lines);
-    if (options.format == OutputFormat::Csv) {
-        AppendCsvRecord(out, record, BandColumn::Without);
-    } else {
-        AppendJsonRecord(out, record);
-    }
+    AppendRecord(record, options, out, counts);
 }
 
 // The row nearly every batch is made of, as a record: two plain decimals, each read once for

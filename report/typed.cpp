@@ -11,6 +11,19 @@ namespace pelk::report {
 
 namespace {
 
+// What a calculation's outcome makes of a row whose texts were taken.
+Verdict VerdictOf(calc::Outcome outcome) {
+    switch (outcome) {
+    case calc::Outcome::Ok:
+        break;
+    case calc::Outcome::NoFrequency:
+        return Verdict::NoFrequency;
+    case calc::Outcome::OutOfRange:
+        return Verdict::OutOfRange;
+    }
+    return Verdict::Ok;
+}
+
 // The texts read, then `run(frequency, length, working)` as the calculation; with `metres` the
 // length is typed in metres and the calculation gets it in feet.
 template <class Run>
@@ -29,16 +42,7 @@ Typed RunTyped(std::string_view frequencyText, std::string_view lengthText, bool
         typed.verdict = Verdict::BadLength;
         return typed;
     }
-    switch (run(typed.frequency, typed.length, typed.working)) {
-    case calc::Outcome::Ok:
-        break;
-    case calc::Outcome::NoFrequency:
-        typed.verdict = Verdict::NoFrequency;
-        break;
-    case calc::Outcome::OutOfRange:
-        typed.verdict = Verdict::OutOfRange;
-        break;
-    }
+    typed.verdict = VerdictOf(run(typed.frequency, typed.length, typed.working));
     return typed;
 }
 
@@ -61,16 +65,7 @@ Typed ComputeRead(float frequency, std::size_t frequencyUsed, float length, calc
     typed.frequency = frequency;
     typed.typedLength = length;
     typed.length = length;
-    switch (calc::Compute(frequency, length, line, typed.working)) {
-    case calc::Outcome::Ok:
-        break;
-    case calc::Outcome::NoFrequency:
-        typed.verdict = Verdict::NoFrequency;
-        break;
-    case calc::Outcome::OutOfRange:
-        typed.verdict = Verdict::OutOfRange;
-        break;
-    }
+    typed.verdict = VerdictOf(calc::Compute(frequency, length, line, typed.working));
     return typed;
 }
 
